@@ -485,6 +485,17 @@ private slots:
         for (const char *name : {"btn0", "btn1"})
             QVERIFY(child<QToolButton>(name)->styleSheet().contains("OnLine0.png"));
         QVERIFY(child<QLabel>("Unkonw1")->text().isEmpty());
+
+        // Silent at a hover: the card keeps its model's picture, offline,
+        // and is named again once the device answers.
+        hidsim::failNextAnswers(1000);
+        DialogChange::updateDeviceIcon(1);
+        QCOMPARE(child<QLabel>("Unkonw1")->text(), silent);
+        QVERIFY(child<QToolButton>("btn1")->styleSheet().contains("DisOnlin0.png"));
+        QVERIFY(shown("label1"));
+        hidsim::failNextAnswers(0);
+        QTRY_VERIFY(child<QLabel>("Unkonw1") && child<QLabel>("Unkonw1")->text().isEmpty());
+        QVERIFY(child<QToolButton>("btn1")->styleSheet().contains("OnLine0.png"));
     }
 
     // ---- Page state -------------------------------------------------------------

@@ -228,7 +228,6 @@ void DialogChange::handleUsbChanged()
 
     enumerateFoundDevices();
     rebuildDeviceButtons();
-    page->askUnansweredLater();
 
     if (!page->ui->Repair->isHidden() && !UpdateEngine::instance()->updateUnderWay() && g_updateRepairDialog
         && g_updateRepairDialog->isVisible())

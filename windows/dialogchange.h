@@ -83,8 +83,9 @@ private:
     // Arrows for the card page shown: left on every page but the first,
     // right on every page but the last.
     void updateArrows();
-    // While the list shows a device that does not answer, the devices are
+    // While a card shows a device that does not answer, the devices are
     // asked again every second; once one answers, the list is found anew.
+    // (A doubled list shows no cards: its notice asks for a plug event.)
     void askUnansweredLater();
     void askUnansweredAgain();
     QTimer *m_askAgain = nullptr;
