@@ -472,6 +472,7 @@ private slots:
         QCOMPARE(g_shownDevices.size(), 2);
         for (const char *name : {"Unkonw0", "Unkonw1"})
             QCOMPARE(child<QLabel>(name)->text(), silent);
+        QVERIFY(g_rateLabels.isEmpty());
         page->SlotAllLanguage(1);
         QCOMPARE(child<QLabel>("Unkonw1")->text(), QStringLiteral("设备没有响应。"));
         page->SlotAllLanguage(0);
@@ -485,6 +486,7 @@ private slots:
         for (const char *name : {"btn0", "btn1"})
             QVERIFY(child<QToolButton>(name)->styleSheet().contains("OnLine0.png"));
         QVERIFY(child<QLabel>("Unkonw1")->text().isEmpty());
+        QCOMPARE(g_rateLabels.size(), 1);   // the 4K receiver's; a cable has none
 
         // Silent at a hover: the card keeps its model's picture, offline,
         // and is named again once the device answers.

@@ -413,7 +413,8 @@ void buildCard(QWidget *cardPage, int n, CardLayout layout, int slot)
     name->move(place.name);
     marker->move(place.marker);
     linkLabel->move(place.link);
-    if (const char *badge = linkKindOf(e.linkType).badge) {
+    // A device that told no link byte has no rate to show.
+    if (const char *badge = e.answered ? linkKindOf(e.linkType).badge : nullptr) {
         auto *rate = new QLabel(cardPage);
         rate->setStyleSheet("QLabel{background-image: url(" + g_dialogChangePictureDir + badge + ");}");
         rate->move(badgePlace(place.button));
