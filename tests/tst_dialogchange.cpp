@@ -450,8 +450,9 @@ private slots:
     // list finds them anew by itself, without a plug event.
     void silentDevicesAreShownAsNotAnswering()
     {
-        startWith(fixture("mute", receiverGroup("RZ", 4, 0, "05 00 01").replace("cid=0x21", "cid=0")));
-        QCOMPARE(g_shownDevices.size(), 1);
+        startWith(fixture("mute", receiverGroup("RZ", 4, 0, "05 00 01").replace("cid=0x21", "cid=0")
+                                      + mouseGroup("MC", 1, true, true)));
+        QCOMPARE(g_shownDevices.size(), 2);
         DeviceAllInfo r;
         r.devicePath = pathOf("RZ");
         hidsim::clearCalls();
@@ -460,8 +461,13 @@ private slots:
         QCOMPARE(r.driveIndex, 2);
         QCOMPARE(int(r.isWired), 0);
         const QString silent = QStringLiteral("The device does not answer.");
-        QCOMPARE(child<QLabel>("Unkonw0")->text(), silent);
-        QVERIFY(shown("label0"));
+        QCOMPARE(child<QLabel>("Unkonw1")->text(), silent);
+        QVERIFY(shown("label1"));
+        // Asked again, the silent device alone: while it stays silent
+        // nothing is searched anew.
+        hidsim::clearCalls();
+        QTRY_VERIFY(hidsim::countCalls("UsbFinderC_GetDeviceInfo") > 0);
+        QCOMPARE(hidsim::countCalls("UsbFinderC_FindHidDevicesByDefaultDeviceId"), 0);
 
         page.reset();
         startWith(QString());
