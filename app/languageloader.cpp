@@ -73,7 +73,7 @@ QVector<LanguagePage> buildPages()
     QVector<LanguagePage> pages;
     pages.append({"DialogChange",
                   {"label_2", "label_3", "OfflineTips1", "OfflineTips2", "RepairDevice", "label",
-                   "NewHong", "NoApear", "MouseIsNewTips", "Tips1", "Tips2", "Tips3", "Tips4"},
+                   "NewHong", "NoApear", "MouseIsNewTips", "Tips1", "Tips2", "Tips3", "Tips4", "NoAnswer"},
                   &g_langDialogChange});
     pages.append({"Light",
                   QStringList{"label", "LightMod"} + numbered("LightMod", 1, 6)

@@ -7,6 +7,8 @@
 #include "devicestate.h"
 #include "linktable.h"
 
+#include <algorithm>
+
 QList<DeviceAllInfo> g_foundDevices;
 QList<DeviceAllInfo> g_shownDevices;
 QList<DeviceAllInfo> g_deviceList;
@@ -130,6 +132,27 @@ bool identifyFoundDevice(DeviceAllInfo &record)
     if (isListed(match))
         return true;
     record = asFound;
+    return false;
+}
+
+bool unansweredDevicesListed()
+{
+    return std::any_of(g_foundDevices.cbegin(), g_foundDevices.cend(),
+                       [](const DeviceAllInfo &entry) { return !entry.answered; });
+}
+
+bool unansweredDeviceAnswers()
+{
+    // One query each: a device that still does not answer costs the GUI
+    // thread one call, not the ten of an identification.
+    for (const DeviceAllInfo &entry : qAsConst(g_foundDevices)) {
+        if (entry.answered)
+            continue;
+        const QByteArray path8 = entry.devicePath.toLatin1();
+        UsbDeviceInfo info = {0, 0, 0};
+        if (askDeviceIds(path8.constData(), 1, true, &info))
+            return true;
+    }
     return false;
 }
 

@@ -108,6 +108,14 @@ void refreshShownDevice(int index, bool reidentify = false);
 // empty list is left as it is, and so is g_duplicateDevices.
 void decideShownDevices();
 
+// The devices the list shows as not answering (they told no ids when the
+// enumeration or a card's refresh asked): whether there are any, and
+// whether one of them answers now, asked once each. A device that answers
+// again has to be found and identified anew (enumerateFoundDevices): what
+// the list holds of it is what it said, or did not say, before.
+bool unansweredDevicesListed();
+bool unansweredDeviceAnswers();
+
 // Whether two records reach the same mouse: their three sub-device bytes
 // (bytes 7 to 9 of the online query) name the same receiver id. A
 // receiver's record carries its own id there and a mouse on its cable the

@@ -78,7 +78,9 @@ DeviceMatch identifyDevice(DeviceAllInfo &record, const char *path)
     const int total = configuredDeviceTotal();
 
     UsbDeviceInfo info = {0, 0, 0};
-    if (!askDeviceIds(path, kMaxInfoQueries, false, &info)) {
+    const bool answered = askDeviceIds(path, kMaxInfoQueries, false, &info);
+    record.answered = answered ? 1 : 0;
+    if (!answered) {
         record.isWired = isWiredLink(info.link);
         record.driveIndex = total;
         return DeviceMatch::NoAnswer;

@@ -61,8 +61,8 @@ enum class DeviceMatch {
 // Asks the device at `path` for its ids (again while both are 0, ten times
 // at most; the tenth answer never counts) and matches them against the
 // device groups: the first group with the product's CID and the group's
-// MID describes it. Always sets isWired from the last link byte and
-// driveIndex (the device total unless a group matches); a recognised
+// MID describes it. Always sets isWired from the last link byte, answered
+// and driveIndex (the device total unless a group matches); a recognised
 // device also gets its cid, mid and linkType. Whether it is online is the
 // caller's question.
 DeviceMatch identifyDevice(DeviceAllInfo &record, const char *path);

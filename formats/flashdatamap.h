@@ -31,6 +31,10 @@ struct DeviceAllInfo {
     // receiver links 0, 1, 4 and 5 ((linkType & 0xFA) != 0, isWiredLink());
     // 0 for a receiver, whose entry stands for it and the mouse it reaches.
     u8 isWired = 0;
+    // 0 when the device told no ids when it was last asked: it is listed,
+    // but as a device that does not answer, neither a model nor an unknown
+    // one.
+    u8 answered = 1;
     QString usbVersion;
     QString mouseVersion;
     QList<u8> subDevices;

@@ -445,10 +445,14 @@ private slots:
         QCOMPARE(g_deviceButtons.size(), 2);
     }
 
-    void neverAnsweringDeviceIsAskedTenTimes()
+    // A device that tells no ids is listed as not answering, never as a
+    // device the program is too old for; once the devices answer again the
+    // list finds them anew by itself, without a plug event.
+    void silentDevicesAreShownAsNotAnswering()
     {
-        startWith(fixture("mute", receiverGroup("RZ", 4, 0, "05 00 01").replace("cid=0x21", "cid=0")));
-        QCOMPARE(g_shownDevices.size(), 1);
+        startWith(fixture("mute", receiverGroup("RZ", 4, 0, "05 00 01").replace("cid=0x21", "cid=0")
+                                      + mouseGroup("MC", 1, true, true)));
+        QCOMPARE(g_shownDevices.size(), 2);
         DeviceAllInfo r;
         r.devicePath = pathOf("RZ");
         hidsim::clearCalls();
@@ -456,8 +460,50 @@ private slots:
         QCOMPARE(hidsim::countCalls("UsbFinderC_GetDeviceInfo"), 10);
         QCOMPARE(r.driveIndex, 2);
         QCOMPARE(int(r.isWired), 0);
-        // The unrecognised single device is named by the second text.
-        QCOMPARE(child<QLabel>("Unkonw0")->text(), langText(g_langScreenInfo, 0, 1));
+        const QString silent = QStringLiteral("The device does not answer.");
+        QCOMPARE(child<QLabel>("Unkonw1")->text(), silent);
+        QVERIFY(shown("label1"));
+        // Asked again, the silent device alone: while it stays silent
+        // nothing is searched anew.
+        hidsim::clearCalls();
+        QTRY_VERIFY(hidsim::countCalls("UsbFinderC_GetDeviceInfo") > 0);
+        QCOMPARE(hidsim::countCalls("UsbFinderC_FindHidDevicesByDefaultDeviceId"), 0);
+
+        page.reset();
+        startWith(QString());
+        QCOMPARE(g_shownDevices.size(), 2);
+        hidsim::failNextAnswers(1000);
+        DialogChange::onUsbChanged();
+        settle();
+        QCOMPARE(g_shownDevices.size(), 2);
+        for (const char *name : {"Unkonw0", "Unkonw1"})
+            QCOMPARE(child<QLabel>(name)->text(), silent);
+        QVERIFY(g_rateLabels.isEmpty());
+        page->SlotAllLanguage(1);
+        QCOMPARE(child<QLabel>("Unkonw1")->text(), QStringLiteral("设备没有响应。"));
+        page->SlotAllLanguage(0);
+
+        hidsim::failNextAnswers(0);
+        QTRY_VERIFY(child<QLabel>("Unkonw0") && child<QLabel>("Unkonw0")->text().isEmpty());
+        // Both are of model 1, both online.
+        QCOMPARE(g_shownDevices.size(), 2);
+        QCOMPARE(QSet<QString>({g_shownDevices[0].devicePath, g_shownDevices[1].devicePath}),
+                 QSet<QString>({pathOf("R1"), pathOf("M2")}));
+        for (const char *name : {"btn0", "btn1"})
+            QVERIFY(child<QToolButton>(name)->styleSheet().contains("OnLine0.png"));
+        QVERIFY(child<QLabel>("Unkonw1")->text().isEmpty());
+        QCOMPARE(g_rateLabels.size(), 1);   // the 4K receiver's; a cable has none
+
+        // Silent at a hover: the card keeps its model's picture, offline,
+        // and is named again once the device answers.
+        hidsim::failNextAnswers(1000);
+        DialogChange::updateDeviceIcon(1);
+        QCOMPARE(child<QLabel>("Unkonw1")->text(), silent);
+        QVERIFY(child<QToolButton>("btn1")->styleSheet().contains("DisOnlin0.png"));
+        QVERIFY(shown("label1"));
+        hidsim::failNextAnswers(0);
+        QTRY_VERIFY(child<QLabel>("Unkonw1") && child<QLabel>("Unkonw1")->text().isEmpty());
+        QVERIFY(child<QToolButton>("btn1")->styleSheet().contains("OnLine0.png"));
     }
 
     // ---- Page state -------------------------------------------------------------
@@ -564,6 +610,8 @@ private slots:
         startWith(fixture("unknownmouse", mouseGroup("MX", 3, true, true)));
         QCOMPARE(g_shownDevices.size(), 1);
         QCOMPARE(g_shownDevices[0].driveIndex, g_deviceTotal);
+        // The unrecognised single device is named by the second text.
+        QCOMPARE(child<QLabel>("Unkonw0")->text(), QStringLiteral("Unknown device. Please update the program."));
         QVERIFY(g_shownDevices[0].isWired);
         PostMsg *hub = PostMsg::instance();
         QSignalSpy style(hub, &PostMsg::SigSetStyle);

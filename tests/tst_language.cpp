@@ -29,7 +29,7 @@ QString shippedDir()
 const QMap<QString, int> &expectedCounts()
 {
     static const QMap<QString, int> counts = {
-        {"DialogChange", 13}, {"Light", 37},       {"Macro", 32},         {"Sensor", 39},
+        {"DialogChange", 14}, {"Light", 37},       {"Macro", 32},         {"Sensor", 39},
         {"Buttoninterface", 52}, {"Progress", 15},  {"UpDataParam", 2},    {"QuestionB", 1},
         {"Question", 4},      {"MouseOffLine", 2}, {"Match", 6},          {"AutoRepair", 19},
         {"SameMacro", 1},     {"RePair", 1},       {"MakeMacro", 1},      {"ButtonOnly", 2},

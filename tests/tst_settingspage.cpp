@@ -203,6 +203,16 @@ private slots:
         if (text < 0)
             QCOMPARE(g_updateReceiverClass, 4);
         QCOMPARE(readUpdateFailInfo(), recordAfter == "=" ? record : recordAfter);
+
+        // Escape on the offer closes it: no run ended, so the window stays
+        // on the device page.
+        if (text < 0) {
+            g_devicePageActive = 1;
+            QSignalSpy mainDialog(PostMsg::instance(), &PostMsg::SigChangeMainDialog);
+            QTest::keyClick(g_updateRepairDialog, Qt::Key_Escape);
+            QVERIFY(!g_updateRepairDialog->isVisible());
+            QCOMPARE(mainDialog.count(), 0);
+        }
     }
 
     // The update dialog is built after the window's first paint; a page that
@@ -278,6 +288,12 @@ private slots:
         QTest::newRow("a new mouse version") << "label 1" << 0x103 << "r" << "v2.00" << -1 << false << 1;
         QTest::newRow("an unknown label") << "label 2" << 0x103 << "r" << "m" << -1 << false << 1;
         QTest::newRow("the device list's receiver answer") << "labelB" << 0x103 << "v9.01" << "m" << -1 << true << 0;
+        // "Up to date" after an update, then a report: a newer image in bin/
+        // is offered, a current one keeps the button's word.
+        QTest::newRow("up to date, then a report with new images")
+            << "current, SetVer 0" << 0x103 << "v1.02" << "v1.05" << 1 << true << 0;
+        QTest::newRow("up to date, then a report with current images")
+            << "current, SetVer 0" << 0x102 << "v1.02" << "v1.05" << 0 << false << 0;
     }
     void versionLabels()
     {
@@ -296,6 +312,12 @@ private slots:
         selectDevice("R1", "M1");
         child<QLabel>("label_5")->setText("r");
         child<QLabel>("label_7")->setText("m");
+        const bool upToDate = action.startsWith("current, ");
+        if (upToDate) {
+            PostMsg::instance()->postSetNewVer();
+            QCOMPARE(updateButton()->text(), formText(18));
+            action.remove(0, 9);
+        }
         QSignalSpy frame(PostMsg::instance(), &PostMsg::SigUpdateFrame);
         QSignalSpy answers(PostMsg::instance(), &PostMsg::SigSetLabelVerB);
 
@@ -315,6 +337,8 @@ private slots:
         QCOMPARE(g_updateRepairDialog->isVisible(), updateFrame == 1);
         QCOMPARE(updateButton()->styleSheet().contains("WaitUpdate.png"), waiting);
         QCOMPARE(answers.count(), labelAnswers);
+        if (upToDate)
+            QCOMPARE(updateButton()->text(), formText(updateFrame == 1 ? 7 : 18));
     }
 
     // Every way to choose a language stores it and re-texts the windows.

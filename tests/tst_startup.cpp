@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,27 @@ bool processCreatedMarker(qint64 pid)
             return true;
     }
     return false;
+}
+
+// Makes a segment of 64 bytes at the system key of the key file (made
+// here). Files whose inodes share their low 16 bits meet at one key, so
+// another process's segment, of a file that had the inode before, may hold
+// it already: that file is then set aside, keeping its inode, and the key
+// file made anew. The id, or -1.
+int foreignSegmentAt(const QString &keyFile)
+{
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        QFile file(keyFile);
+        if (!file.open(QIODevice::WriteOnly))
+            return -1;
+        file.close();
+        const int id = shmget(ftok(QFile::encodeName(keyFile).constData(), 'Q'), 64, IPC_CREAT | IPC_EXCL | 0600);
+        if (id != -1 || errno != EEXIST)
+            return id;
+        if (!QFile::rename(keyFile, keyFile + ".taken" + QString::number(attempt)))
+            return -1;
+    }
+    return -1;
 }
 
 // Starts three holders of the marker at once, and once each has answered
@@ -276,9 +298,7 @@ private slots:
         const QString key = QString("QuzmarUnit%1%2").arg(QCoreApplication::applicationPid()).arg(QTest::currentDataTag());
         int foreignId = -1;
         if (foreign) {
-            QFile keyFile(QSharedMemory(key).nativeKey());
-            QVERIFY(keyFile.open(QIODevice::WriteOnly));
-            foreignId = shmget(ftok(QFile::encodeName(keyFile.fileName()).constData(), 'Q'), 64, IPC_CREAT | IPC_EXCL | 0600);
+            foreignId = foreignSegmentAt(QSharedMemory(key).nativeKey());
             QVERIFY(foreignId != -1);
             char *data = static_cast<char *>(shmat(foreignId, nullptr, 0));
             std::strcpy(data, "not the program's");

@@ -18,6 +18,7 @@
 #include "postmsg.h"
 #include "testsupport.h"
 #include "updatedecision.h"
+#include "updateengine.h"
 #include "worker.h"
 
 #include <QApplication>
@@ -82,6 +83,7 @@ private slots:
     void init()
     {
         resetDeviceBench();
+        resetUpdateRunState();   // a run a test left held goes
         QDir().mkpath(deviceCacheDir());
         page.reset(new Buttoninterface);
         g_checkTimer->stop();   // the tests drive the poll themselves
@@ -329,17 +331,28 @@ private slots:
     void emptyScan_data()
     {
         QTest::addColumn<bool>("updating");
-        QTest::newRow("idle") << false;
-        QTest::newRow("update running") << true;
+        QTest::addColumn<bool>("givenUp");   // the watchdog ended the run; the write goes on
+        QTest::newRow("idle") << false << false;
+        QTest::newRow("update running") << true << false;
+        QTest::newRow("a write the watchdog gave up on") << true << true;
     }
     void emptyScan()
     {
         QFETCH(bool, updating);
+        QFETCH(bool, givenUp);
         // The update's end, when the receiver goes, is not handled before
         // the scan.
         FirmwareProgramFolder folder;
+        UpdateEngine *engine = UpdateEngine::instance();
+        if (givenUp)
+            engine->setWatchdogMs(50);
         if (updating)
             QVERIFY(startHeldUpdate(folder));
+        if (givenUp) {
+            QTRY_VERIFY(!engine->runInProgress());
+            QVERIFY(engine->earlierStepWriting());
+            QVERIFY(!engine->dialogHeld());
+        }
         hidsim::plug("R1", false);
         hidsim::plug("M2", false);
         g_selectedDevice = benchReceiverEntry();

@@ -15,12 +15,33 @@
 #include "pagebackground.h"
 #include "pagerepairdialog.h"
 #include "postmsg.h"
+#include "updateengine.h"
 #include "updaterepair.h"
 #include "updatetraces.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// The card's text for a device that does not answer (DialogChange page).
+constexpr int kNotAnsweringText = 13;
+constexpr int kAskAgainMs = 1000;
+
+// The name a card shows under its picture: none for a device of a known
+// model, whose picture names it.
+QString cardName(const DeviceAllInfo &device, int language)
+{
+    if (!device.answered)
+        return langText(g_langDialogChange, language, kNotAnsweringText);
+    if (device.driveIndex == g_deviceTotal)
+        return langText(g_langScreenInfo, language, g_shownDevices.size() == 1 ? 1 : 0);
+    return QString();
+}
+
+} // namespace
 
 DialogChange::DialogChange(QWidget *parent)
     : QWidget(parent), ui(new Ui::DialogChange)
@@ -73,6 +94,11 @@ DialogChange::DialogChange(QWidget *parent)
     connect(hub, &PostMsg::SigLanguageSameA, this, &DialogChange::SlotSameLanguageA);
     connect(hub, &PostMsg::SigUpDateButton, this, &DialogChange::SlotUpDateButton);
     connect(hub, &PostMsg::SigEnterKey, this, &DialogChange::SlotEnterKey);
+
+    m_askAgain = new QTimer(this);
+    m_askAgain->setSingleShot(true);
+    m_askAgain->setInterval(kAskAgainMs);
+    connect(m_askAgain, &QTimer::timeout, this, &DialogChange::askUnansweredAgain);
 
     const QString failInfo = readUpdateFailInfo();
     g_deviceTotal = configuredDeviceTotal();
@@ -140,6 +166,8 @@ void DialogChange::SlotAllLanguage(int index)
     const QString tooltip = g_offlineTooltipHead + "\n" + g_offlineTooltipTail;
     for (QLabel *marker : qAsConst(g_offlineMarkers))
         marker->setToolTip(tooltip);
+    for (int i = 0; i < g_nameLabels.size() && i < g_shownDevices.size(); ++i)
+        g_nameLabels.at(i)->setText(cardName(g_shownDevices.at(i), index));
 
     ui->label->setText(langText(g_langQuestionB, index, 0));
 }
@@ -206,6 +234,25 @@ void DialogChange::handleUsbChanged()
         PostMsg::instance()->postRepairCheckUpdate();
 }
 
+void DialogChange::askUnansweredLater()
+{
+    if (unansweredDevicesListed() && !m_askAgain->isActive())
+        m_askAgain->start();
+}
+
+void DialogChange::askUnansweredAgain()
+{
+    if (!unansweredDevicesListed())
+        return;
+    // A run reads the bus itself, and its end brings a device change.
+    if (UpdateEngine::instance()->updateUnderWay() || !unansweredDeviceAnswers()) {
+        m_askAgain->start();
+        return;
+    }
+    // The device answers now: what the list holds of it is out of date.
+    queueDeviceChangeWork(&DialogChange::handleUsbChanged);
+}
+
 void DialogChange::findDevicesByPid(QString vid, QVector<QString> pids)
 {
     findDevicesByPids(vid, QStringList(pids.begin(), pids.end()));
@@ -267,9 +314,16 @@ bool DialogChange::updateDeviceIcon(int index)
         return true;
 
     QToolButton *button = g_deviceButtons.at(index);
-    if (r.driveIndex == g_deviceTotal) {
-        g_nameLabels.at(index)->setText(langText(g_langScreenInfo, g_language, g_shownDevices.size() == 1 ? 1 : 0));
+    g_nameLabels.at(index)->setText(cardName(r, g_language));
+    if (!r.answered) {
+        // Silence says nothing of what the device is: it is no device of
+        // another product, and the program needs no update for it.
+        setRecognisedButtonStyle(button, false, r.mid);
+        g_offlineMarkers.at(index)->show();
+        g_linkLabels.at(index)->hide();
+    } else if (r.driveIndex == g_deviceTotal) {
         g_linkLabels.at(index)->show();
+        g_offlineMarkers.at(index)->hide();
         button->setStyleSheet(unknownButtonStyle());
     } else if (r.online == 0) {
         setRecognisedButtonStyle(button, false, r.mid);
@@ -280,6 +334,7 @@ bool DialogChange::updateDeviceIcon(int index)
         g_offlineMarkers.at(index)->hide();
         setRecognisedButtonStyle(button, true, r.mid);
     }
+    g_dialogChange->askUnansweredLater();
     return true;
 }
 
@@ -358,7 +413,8 @@ void buildCard(QWidget *cardPage, int n, CardLayout layout, int slot)
     name->move(place.name);
     marker->move(place.marker);
     linkLabel->move(place.link);
-    if (const char *badge = linkKindOf(e.linkType).badge) {
+    // A device that told no link byte has no rate to show.
+    if (const char *badge = e.answered ? linkKindOf(e.linkType).badge : nullptr) {
         auto *rate = new QLabel(cardPage);
         rate->setStyleSheet("QLabel{background-image: url(" + g_dialogChangePictureDir + badge + ");}");
         rate->move(badgePlace(place.button));

@@ -18,6 +18,8 @@
 #include <QVector>
 #include <QWidget>
 
+class QTimer;
+
 namespace Ui {
 class DialogChange;
 }
@@ -81,6 +83,12 @@ private:
     // Arrows for the card page shown: left on every page but the first,
     // right on every page but the last.
     void updateArrows();
+    // While a card shows a device that does not answer, the devices are
+    // asked again every second; once one answers, the list is found anew.
+    // (A doubled list shows no cards: its notice asks for a plug event.)
+    void askUnansweredLater();
+    void askUnansweredAgain();
+    QTimer *m_askAgain = nullptr;
     // The selection of a device D (a copy taken when the card was clicked).
     enum class CheckOutcome { Stop, GoOn };
     CheckOutcome runDeviceCheck(const DeviceAllInfo &device);

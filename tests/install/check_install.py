@@ -148,7 +148,13 @@ def start_x_server():
     if not all(shutil.which(tool) for tool in ("Xvfb", "xprop", "xwininfo")):
         return None, None
     read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+    # -noreset: an X server resets when its last client goes, and a client
+    # that connects meanwhile is refused ("could not connect to display").
+    # The first start's program is that last client, and the second start
+    # comes right after it; on a busy machine the reset is slow enough to
+    # meet it.
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                               "-noreset"],
                               pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     with os.fdopen(read) as f:   # Xvfb writes its display number once it listens
