@@ -483,6 +483,8 @@ private slots:
         QTest::newRow("enter: repair of a receiver waiting without a record")
             << "enter" << "waiting" << "" << false << 0x103 << 0 << "" << none << 112 << false;
         QTest::newRow("enter: nothing") << "enter" << "cable" << "" << false << 0x103 << 0 << "" << none << 0 << false;
+        QTest::newRow("enter on the device page: nothing")
+            << "enter, device page" << "waiting" << "211,4,33,1" << false << 0x103 << 0 << "" << none << 0 << false;
         QTest::newRow("button: update") << "button" << "cable" << "" << false << 0x103 << 0x106 << "" << none << 112 << false;
         QTest::newRow("button: the mouse to its cable") << "button" << "one" << "" << false << 0x103 << 0x106 << "" << none
                                                         << 115 << false;
@@ -531,6 +533,8 @@ private slots:
                 QCOMPARE(g_shownDevices.value(0).devicePath, QString::fromStdString(hidsim::pathOf("R4")));
             frame->deviceListPage()->findChild<QToolButton *>(place == "card" ? "btn0" : "btn1")->click();
         } else if (place.startsWith("space") || place.startsWith("enter")) {
+            if (place.endsWith("device page"))
+                window->SlotChangeMainDialog(1);
             g_macroRecording = place.endsWith("recording") ? 1 : 0;
             QTest::keyClick(window.get(), place.startsWith("space") ? Qt::Key_Space : Qt::Key_Return);
             g_macroRecording = 0;
