@@ -193,6 +193,7 @@ private slots:
         QStringList order;
         PostMsg *hub = PostMsg::instance();
         QList<QMetaObject::Connection> links;
+        links << connect(hub, &PostMsg::SigSetMacroPage, [&order] { order << "macro editor reset"; });
         links << connect(hub, &PostMsg::SigSecondPageChange, [&order] { order << "second"; });
         links << connect(hub, &PostMsg::SigSelectStackInde, [&order](int i) { order << QString("stack%1").arg(i); });
         links << connect(hub, &PostMsg::SigMainPageChange, [&order] {
@@ -202,7 +203,7 @@ private slots:
         window->SlotChangeMainDialog(0);
         for (const auto &l : links)
             disconnect(l);
-        QCOMPARE(order, QStringList({"second", "stack0", "main0"}));
+        QCOMPARE(order, QStringList({"macro editor reset", "second", "stack0", "main0"}));
         QCOMPARE(g_devicePageActive, 0);
         const int exitAt = callIndex("UsbServer_Exit()");
         QVERIFY(exitAt >= 0);
