@@ -489,6 +489,8 @@ private slots:
         QTest::newRow("button: update") << "button" << "cable" << "" << false << 0x103 << 0x106 << "" << none << 112 << false;
         QTest::newRow("button: the mouse to its cable") << "button" << "one" << "" << false << 0x103 << 0x106 << "" << none
                                                         << 115 << false;
+        QTest::newRow("button: repair") << "button" << "waiting" << "211,4,33,1" << false << 0x103 << 0x105 << "" << none
+                                        << 112 << false;
         QTest::newRow("button: up to date") << "button" << "cable" << "" << false << 0x102 << 0x105 << "" << none << 18
                                             << false;
         // Unasked, an update that cannot start is not offered at all.
@@ -540,8 +542,12 @@ private slots:
             QTest::keyClick(window.get(), place.startsWith("space") ? Qt::Key_Space : Qt::Key_Return);
             g_macroRecording = 0;
         } else {
-            listDevices(bench == "one" ? QStringList{"R1"} : QStringList{"R1", "M1"}, "M1");
-            selectDevice("R1", "M1");
+            // What the device page's scan lists, the device opened first.
+            const QStringList listed = bench == "one"       ? QStringList{"R1"}
+                                       : bench == "waiting" ? QStringList{"M1"}
+                                                            : QStringList{"R1", "M1"};
+            listDevices(listed, "M1");
+            selectDevice(listed.first().toLatin1().constData(), "M1");
             settings->SetVer(5);
             if (place == "button")
                 settings->findChild<QToolButton *>("Receive_2")->click();
