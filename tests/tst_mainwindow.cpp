@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -478,7 +479,9 @@ private slots:
         QTest::newRow("space: receiver update")
             << "space" << "one" << "" << true << 0x103 << 0 << "ContainReset=OK" << QStringList{"ContainReset", "UpDateRepair"}
             << 0 << false;
-        // Return on the device list: the repair its button offers.
+        // The device list's repair button, and Return there: the repair it offers.
+        QTest::newRow("repair button: repair") << "repair button" << "waiting" << "211,4,33,1" << false << 0x103 << 0
+                                               << "" << none << 112 << false;
         QTest::newRow("enter: repair") << "enter" << "waiting" << "211,4,33,1" << false << 0x103 << 0 << "" << none << 112
                                        << false;
         QTest::newRow("enter: repair of a receiver waiting without a record")
@@ -535,6 +538,8 @@ private slots:
             if (bench == "twin")
                 QCOMPARE(g_shownDevices.value(0).devicePath, QString::fromStdString(hidsim::pathOf("R4")));
             frame->deviceListPage()->findChild<QToolButton *>(place == "card" ? "btn0" : "btn1")->click();
+        } else if (place == "repair button") {
+            frame->deviceListPage()->findChild<QPushButton *>("Repair")->click();
         } else if (place.startsWith("space") || place.startsWith("enter")) {
             if (place.endsWith("device page"))
                 window->SlotChangeMainDialog(1);
