@@ -32,6 +32,7 @@ public:
     void postMouseOffLineo(int index) { emit SigMouseOffLineo(index); }
     void postMainPageChange() { emit SigMainPageChange(); }
     void postSecondPageChange() { emit SigSecondPageChange(); }
+    void postSetMacroPage() { emit SigSetMacroPage(); }
     void postAddMacroButton() { emit SigAddMacroButton(); }
     void postDeleteMacroButton(QString MacroName) { emit SigDeleteMacroButton(MacroName); }
     void postMacroDownLoadData(QString MacroName, int index) { emit SigMacroDownLoadData(MacroName, index); }

@@ -131,5 +131,9 @@ void Buttoninterface::InPortMacro()
 void Buttoninterface::SlotSetMacroPage()
 {
     leaveRecording();
+    // What was not saved goes with the page (its Save button does too): the
+    // shown macro is its file again, with no edit left pending.
+    if (!m_shownMacro.isEmpty() && macroHasUnsavedEdits())
+        showMacro(m_shownMacro);
     ui->Save->hide();
 }

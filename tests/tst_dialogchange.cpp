@@ -22,7 +22,6 @@
 #include "repair.h"
 #include "testsupport.h"
 #include "updaterepair.h"
-#include "updatewarning.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -670,65 +669,6 @@ private slots:
         // The online one of the two opens at once.
         clickCard(1);
         QCOMPARE(mainDialog.count(), 1);
-    }
-
-    void twinDecisionTable_data()
-    {
-        // The receiver R4 runs v1.02, its model's mouse was last heard at v1.05.
-        QTest::addColumn<int>("receiverImage");   // image versions in bin/; 0 none
-        QTest::addColumn<int>("mouseImage");
-        QTest::addColumn<bool>("confirm");
-        QTest::addColumn<QString>("dialog");
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<bool>("pairs");
-        QTest::newRow("receiver only") << 0x103 << 0 << false << QString() << true << false;
-        QTest::newRow("mouse only") << 0 << 0x106 << false << QString("UpDateWarning") << false << false;
-        QTest::newRow("both, declined") << 0x103 << 0x106 << false << QString("RePair") << false << false;
-        QTest::newRow("neither, confirmed") << 0 << 0 << true << QString("RePair") << false << true;
-        // Each device is compared with its own version: the receiver's image
-        // against the receiver, the mouse's against the mouse.
-        QTest::newRow("the receiver on its image's version, the mouse new")
-            << 0x102 << 0x106 << false << QString("UpDateWarning") << false << false;
-        QTest::newRow("the receiver's image of the mouse's version")
-            << 0x105 << 0 << false << QString() << true << false;
-        QTest::newRow("both on their images' versions") << 0x102 << 0x105 << false << QString("RePair") << false << false;
-    }
-
-    void twinDecisionTable()
-    {
-        QFETCH(int, receiverImage);
-        QFETCH(int, mouseImage);
-        QFETCH(bool, confirm);
-        QFETCH(QString, dialog);
-        QFETCH(bool, opens);
-        QFETCH(bool, pairs);
-
-        useProgramFolderWithImages(quint32(receiverImage), quint32(mouseImage));
-        RegistryKey(kRegistryKey).setValue("MouseVer331", "v1.05");
-        startWith(twinBench());
-        QSignalSpy mainDialog(PostMsg::instance(), &PostMsg::SigChangeMainDialog);
-        QStringList opened;
-        std::function<void(QWidget *)> answer = [&](QWidget *w) {
-            opened << w->metaObject()->className();
-            if (auto *question = qobject_cast<RePair *>(w)) {
-                if (confirm) {
-                    whenModal(answer);   // the pairing dialog comes next
-                    question->findChild<QToolButton *>("OK")->click();
-                    return;
-                }
-            }
-            w->close();
-        };
-        whenModal(answer);
-        clickCard(0);
-        QCOMPARE(mainDialog.count(), opens ? 1 : 0);
-        if (dialog.isEmpty())
-            QVERIFY(opened.isEmpty());
-        else
-            QCOMPARE(opened.value(0), dialog);
-        QCOMPARE(opened.contains("Match"), pairs);
-        if (pairs)
-            QCOMPARE(g_pairDevice.devicePath, pathOf("R4"));
     }
 
     void listRebuiltDuringQuestionKeepsTheClickedCard()

@@ -12,6 +12,7 @@
 #include "dialogmain.h"
 #include "globals.h"
 #include "hidusb_sim.h"
+#include "keyboardhook.h"
 #include "languageloader.h"
 #include "macroeditorshared.h"
 #include "macroexchange.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -639,19 +641,52 @@ private slots:
         QCOMPARE(page->shownMacro(), macros()->currentItem()->text());
     }
 
-    // Leaving the device page during a recording gives every control back.
-    void leavingThePageEndsARecording()
+    // However a recording ends, what it set up is taken down: the flag, the
+    // keyboard hook and the keys it kept from the window; the stop button
+    // and the page left give every control back, the 70th key row (the
+    // macro full) leaves them until the stop button. Leaving the page drops
+    // the unsaved rows: the macro shows its file, with no edit pending.
+    void endingARecordingTakesItsSetUpDown_data()
     {
-        openPage({"a.ini=1|"});
-        play({"click a", "recording 1"});
-        for (const char *name : {"lineEditDelay", "LeftButton_2", "NumberEdit", "StartRecord"})
-            child<QWidget>(name)->hide();
-        macros()->setEnabled(false);
-        page->SlotSetMacroPage();
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("controlsBack");
+        QTest::newRow("stop button") << "stop" << true;
+        QTest::newRow("the device page left") << "leave" << true;
+        QTest::newRow("the macro full") << "full" << false;
+    }
+    void endingARecordingTakesItsSetUpDown()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, controlsBack);
+        openPage({"a.ini=1|0x04 1 0|10ms|"});
+        play({"click a"});
+        QCOMPARE(eventRows(), QStringList{"A v 10ms"});
+        QSignalSpy frame(PostMsg::instance(), &PostMsg::SigStartRecord);
+        child<QAbstractButton>("StartRecord")->click();
+        QVERIFY(g_macroRecording && g_keyHookHandle);
+        QSpinBox *delay = child<QSpinBox>("lineEditDelay");
+        QTest::keyClick(delay, Qt::Key_Up);
+        QCOMPARE(delay->value(), 10);   // kept from the window while recording
+        for (int i = 0; i < (end == "full" ? 35 : 2); ++i) {   // A to Z, then 0 to 8
+            g_keyHookCallback(i < 26 ? 0x41 + i : 0x30 + i - 26, true, false);
+            g_keyHookCallback(i < 26 ? 0x41 + i : 0x30 + i - 26, false, false);
+        }
+        if (end == "stop")
+            child<QAbstractButton>("StopRecord")->click();
+        else if (end == "leave")
+            page->SlotSetMacroPage();
+        QCOMPARE(events()->count(), end == "full" ? 70 : end == "stop" ? 4 : 1);
+        QCOMPARE(page->macroHasUnsavedEdits(), end != "leave");
+        QCOMPARE(child<QWidget>("Save")->isVisible(), end == "stop");
+        QCOMPARE(shown, end == "full" ? QStringList{"KeyNumberLimit"} : QStringList());
         QCOMPARE(int(g_macroRecording), 0);
+        QVERIFY(!g_keyHookHandle);
+        QTest::keyClick(delay, Qt::Key_Up);
+        QCOMPARE(delay->value(), 11);
         for (const char *name : {"lineEditDelay", "LeftButton_2", "NumberEdit", "StartRecord"})
-            QVERIFY2(child<QWidget>(name)->isVisible(), name);
-        QVERIFY(macros()->isEnabled());
+            QVERIFY2(child<QWidget>(name)->isVisible() == controlsBack, name);
+        QCOMPARE(macros()->isEnabled(), controlsBack);
+        QCOMPARE(frame.last().at(0).toInt(), controlsBack ? 1 : 0);
     }
 
     // The chooser's texts come from the language files and fit their

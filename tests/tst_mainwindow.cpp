@@ -1,7 +1,8 @@
 // The top-level window: the language moved over from the registry, the
 // device-link switches between list and device page, tray trips and the
 // way back, closing and leaving from the tray in order, the offline notice,
-// the keys and dragging.
+// the keys and dragging, and what the firmware and pairing checks offer from
+// every place that runs them.
 
 #include "HIDUsb.h"
 #include "deviceenumeration.h"
@@ -9,6 +10,9 @@
 #include "dialog.h"
 #include "dialoganswers.h"
 #include "dialogmain.h"
+#include "dialogchange.h"
+#include "firmwarebench.h"
+#include "formsetting.h"
 #include "globals.h"
 #include "hidusb_sim.h"
 #include "imagecache.h"
@@ -18,13 +22,19 @@
 #include "mouseoffline.h"
 #include "postmsg.h"
 #include "registry.h"
+#include "pagerepairdialog.h"
+#include "settingsbench.h"
 #include "testsupport.h"
 #include "ui_Dialog.h"
+#include "updateengine.h"
+#include "updaterepair.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -82,13 +92,6 @@ void closeNextModal(QString *seen, int delayMs = 100)
     });
 }
 
-DeviceAllInfo mouseEntry()
-{
-    DeviceAllInfo d = benchReceiverEntry();
-    d.online = 1;
-    return d;
-}
-
 } // namespace
 
 class TestMainWindow : public QObject
@@ -97,6 +100,7 @@ class TestMainWindow : public QObject
 
 private:
     std::unique_ptr<DialogMain> window;
+    std::unique_ptr<FirmwareProgramFolder> folder;
 
     void build()
     {
@@ -117,7 +121,9 @@ private slots:
         QDir().mkpath(deviceCacheDir());
         MacroSettings::instance()->remove("Language", "Language");
         RegistryKey(kProgramKey).remove("LanguageIndex");
-        RegistryKey(kMouseVersionKey).remove("MouseVer3301");
+        RegistryKey(kMouseVersionKey).remove("MouseVer331");
+        setUpdateFailRecord(QString());
+        resetUpdateRunState();
     }
     void cleanup()
     {
@@ -127,6 +133,7 @@ private slots:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFile::remove(deviceCacheDir() + "Device_CID21_MID01.bin");
+        folder.reset();
     }
 
     void languageMovesOverFromTheRegistry()
@@ -187,6 +194,7 @@ private slots:
         QStringList order;
         PostMsg *hub = PostMsg::instance();
         QList<QMetaObject::Connection> links;
+        links << connect(hub, &PostMsg::SigSetMacroPage, [&order] { order << "macro editor reset"; });
         links << connect(hub, &PostMsg::SigSecondPageChange, [&order] { order << "second"; });
         links << connect(hub, &PostMsg::SigSelectStackInde, [&order](int i) { order << QString("stack%1").arg(i); });
         links << connect(hub, &PostMsg::SigMainPageChange, [&order] {
@@ -196,7 +204,7 @@ private slots:
         window->SlotChangeMainDialog(0);
         for (const auto &l : links)
             disconnect(l);
-        QCOMPARE(order, QStringList({"second", "stack0", "main0"}));
+        QCOMPARE(order, QStringList({"macro editor reset", "second", "stack0", "main0"}));
         QCOMPARE(g_devicePageActive, 0);
         const int exitAt = callIndex("UsbServer_Exit()");
         QVERIFY(exitAt >= 0);
@@ -416,74 +424,159 @@ private slots:
         QCOMPARE(enter.count(), 2);
     }
 
-    void spaceDoesNothingWithoutExactlyOneMouse_data()
+    // Every offer of the firmware and pairing checks from every place that
+    // runs them: the dialogs it opens, in order, what the update dialog says
+    // (0: not shown) and whether the device page opens. The receivers run
+    // v1.02 and the model's mouse was last heard at v1.05 (when "known");
+    // bin/ holds images of the versions given (0: none).
+    void checkOffers_data()
     {
-        QTest::addColumn<int>("devices");
-        QTest::addColumn<bool>("receiver");
-        QTest::addColumn<bool>("recording");
-        QTest::newRow("two devices") << 2 << false << false;
-        QTest::newRow("none") << 0 << false << false;
-        QTest::newRow("one receiver") << 1 << true << false;
-        QTest::newRow("recording a macro") << 1 << false << true;
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("bench");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<int>("receiverImage");
+        QTest::addColumn<int>("mouseImage");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("says");   // n: settings page text n, 100 + n: update dialog text n
+        QTest::addColumn<bool>("opens");
+        const QStringList none;
+        const QStringList pair{"Match"};
+        const QStringList warn{"UpDateWarning"};
+        // A card of two receivers of one model, offline beside the other.
+        QTest::newRow("card: pair first") << "card" << "twin" << "" << false << 0x103 << 0x106 << "" << pair << 0 << false;
+        QTest::newRow("card: receiver update") << "card" << "twin" << "" << true << 0x103 << 0 << "" << none << 0 << true;
+        QTest::newRow("card: mouse update") << "card" << "twin" << "" << true << 0 << 0x106 << "" << warn << 0 << false;
+        QTest::newRow("card: both new, not paired again")
+            << "card" << "twin" << "" << true << 0x103 << 0x106 << "" << QStringList{"RePair"} << 0 << false;
+        QTest::newRow("card: nothing new, paired again")
+            << "card" << "twin" << "" << true << 0 << 0 << "RePair=OK" << QStringList{"RePair", "Match"} << 0 << false;
+        // Each device is compared with its own version.
+        QTest::newRow("card: the receiver on its image's version, the mouse new")
+            << "card" << "twin" << "" << true << 0x102 << 0x106 << "" << warn << 0 << false;
+        QTest::newRow("card: the receiver's image of the mouse's version")
+            << "card" << "twin" << "" << true << 0x105 << 0 << "" << none << 0 << true;
+        QTest::newRow("card: both on their images' versions")
+            << "card" << "twin" << "" << true << 0x102 << 0x105 << "" << QStringList{"RePair"} << 0 << false;
+        // Any other card opens its device without a check.
+        QTest::newRow("card: nothing") << "card" << "one" << "" << false << 0x103 << 0x106 << "" << none << 0 << true;
+        QTest::newRow("card: the online twin") << "card 1" << "twin" << "" << false << 0x103 << 0x106 << "" << none << 0
+                                               << true;
+        QTest::newRow("space: pair first") << "space" << "one" << "" << false << 0x103 << 0x106 << "" << pair << 0 << false;
+        QTest::newRow("space: nothing new, pair again") << "space" << "one" << "" << true << 0 << 0 << "" << pair << 0 << false;
+        QTest::newRow("space: both new, pair again") << "space" << "one" << "" << true << 0x103 << 0x106 << "" << pair << 0 << false;
+        QTest::newRow("space: mouse update") << "space" << "one" << "" << true << 0 << 0x106 << "" << warn << 0 << false;
+        // Space acts on one device alone, a receiver, and not while a macro records.
+        QTest::newRow("space: two devices") << "space" << "twin" << "" << false << 0 << 0 << "" << none << 0 << false;
+        QTest::newRow("space: no device") << "space" << "none" << "" << false << 0 << 0 << "" << none << 0 << false;
+        QTest::newRow("space: a mouse on its cable alone")
+            << "space" << "mouse" << "" << false << 0 << 0 << "" << none << 0 << false;
+        QTest::newRow("space: recording a macro") << "space, recording" << "one" << "" << false << 0 << 0 << "" << none
+                                                  << 0 << false;
+        QTest::newRow("space: receiver update declined")
+            << "space" << "one" << "" << true << 0x103 << 0 << "" << QStringList{"ContainReset"} << 0 << false;
+        QTest::newRow("space: receiver update")
+            << "space" << "one" << "" << true << 0x103 << 0 << "ContainReset=OK" << QStringList{"ContainReset", "UpDateRepair"}
+            << 0 << false;
+        // The device list's repair button, and Return there: the repair it offers.
+        QTest::newRow("repair button: repair") << "repair button" << "waiting" << "211,4,33,1" << false << 0x103 << 0
+                                               << "" << none << 112 << false;
+        QTest::newRow("enter: repair") << "enter" << "waiting" << "211,4,33,1" << false << 0x103 << 0 << "" << none << 112
+                                       << false;
+        QTest::newRow("enter: repair of a receiver waiting without a record")
+            << "enter" << "waiting" << "" << false << 0x103 << 0 << "" << none << 112 << false;
+        QTest::newRow("enter: nothing") << "enter" << "cable" << "" << false << 0x103 << 0 << "" << none << 0 << false;
+        QTest::newRow("enter on the device page: nothing")
+            << "enter, device page" << "waiting" << "211,4,33,1" << false << 0x103 << 0 << "" << none << 0 << false;
+        QTest::newRow("button: update") << "button" << "cable" << "" << false << 0x103 << 0x106 << "" << none << 112 << false;
+        QTest::newRow("button: the mouse to its cable") << "button" << "one" << "" << false << 0x103 << 0x106 << "" << none
+                                                        << 115 << false;
+        QTest::newRow("button: repair") << "button" << "waiting" << "211,4,33,1" << false << 0x103 << 0x105 << "" << none
+                                        << 112 << false;
+        QTest::newRow("button: up to date") << "button" << "cable" << "" << false << 0x102 << 0x105 << "" << none << 18
+                                            << false;
+        // Unasked, an update that cannot start is not offered at all.
+        QTest::newRow("unasked: update") << "unasked" << "cable" << "" << false << 0x103 << 0x106 << "" << none << 112
+                                         << false;
+        QTest::newRow("unasked: the mouse off its cable")
+            << "unasked" << "one" << "" << false << 0x103 << 0x106 << "" << none << 0 << false;
     }
-    void spaceDoesNothingWithoutExactlyOneMouse()
+    void checkOffers()
     {
-        QFETCH(int, devices);
-        QFETCH(bool, receiver);
-        QFETCH(bool, recording);
+        QFETCH(QString, place);
+        QFETCH(QString, bench);
+        QFETCH(QString, record);
+        QFETCH(bool, known);
+        QFETCH(int, receiverImage);
+        QFETCH(int, mouseImage);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, shown);
+        QFETCH(int, says);
+        QFETCH(bool, opens);
+
+        const QMap<QString, QString> benches{
+            {"twin", receiverFixture("R4", 4, 1) + receiverFixture("R8", 8, 1, "Q8") + mouseFixture("Q8", 1, false)},
+            {"one", receiverFixture("R1", 4, 1, "M1") + mouseFixture("M1", 1, false)},
+            {"cable", updateBench()},
+            {"waiting", receiverWaitingBench()},
+            {"mouse", mouseFixture("M1", 1, true)},
+            {"none", ""}};
+        folder.reset(new FirmwareProgramFolder);
+        QVERIFY(startSettingsBench(*folder, benches.value(bench), receiverImage, mouseImage));
+        setUpdateFailRecord(record);
+        if (known)
+            RegistryKey(kMouseVersionKey).setValue("MouseVer331", "v1.05");
         build();
-        g_shownDevices.clear();   // the list the window found on the bench
-        for (int i = 0; i < devices; ++i) {
-            DeviceAllInfo d = mouseEntry();
-            d.isWired = receiver ? 1 : 0;
-            g_shownDevices.append(d);
-        }
-        g_macroRecording = recording ? 1 : 0;
-        // Space acts inside the key press, so a dialog it opened has come and
-        // gone when keyClick returns; the answerer ends with this test.
+        Dialog *frame = window->framePage();
+        FormSetting *settings = frame->settingsPage();
+        QSignalSpy opened(PostMsg::instance(), &PostMsg::SigChangeMainDialog);
         DialogAnswerer answerer;
-        QTest::keyClick(window.get(), Qt::Key_Space);
-        g_macroRecording = 0;
-        QCOMPARE(answerer.shown, QStringList());
-        QVERIFY(callsNamed("UsbServerC_Start").empty());
-    }
-
-    // One mouse whose version was never recorded: pair first, then the device
-    // server starts again with the event callback.
-    void spaceWithUnknownMousePairsAndRestartsTheServer()
-    {
-        build();
-        g_shownDevices = {mouseEntry()};
-        setDeviceHandle();
-        g_pairWithStoredDevice = 1;
-        QString seen;
-        bool storedFlagCleared = false;
-        QTimer::singleShot(100, [&seen, &storedFlagCleared] {
-            storedFlagCleared = g_pairWithStoredDevice == 0;
-            if (Match *m = qobject_cast<Match *>(QApplication::activeModalWidget())) {
-                seen = "Match";
-                m->reject();
-            }
-        });
-        QTest::keyClick(window.get(), Qt::Key_Space);
-        QCOMPARE(seen, QString("Match"));
-        QVERIFY(storedFlagCleared);
+        answerer.answers = QStringList{answer};
+        g_pairWithStoredDevice = place.startsWith("card") ? 0 : 1;
+        if (place.startsWith("card")) {
+            if (bench == "twin")
+                QCOMPARE(g_shownDevices.value(0).devicePath, QString::fromStdString(hidsim::pathOf("R4")));
+            frame->deviceListPage()->findChild<QToolButton *>(place == "card" ? "btn0" : "btn1")->click();
+        } else if (place == "repair button") {
+            frame->deviceListPage()->findChild<QPushButton *>("Repair")->click();
+        } else if (place.startsWith("space") || place.startsWith("enter")) {
+            if (place.endsWith("device page"))
+                window->SlotChangeMainDialog(1);
+            g_macroRecording = place.endsWith("recording") ? 1 : 0;
+            QTest::keyClick(window.get(), place.startsWith("space") ? Qt::Key_Space : Qt::Key_Return);
+            g_macroRecording = 0;
+        } else {
+            // What the device page's scan lists, the device opened first.
+            const QStringList listed = bench == "one"       ? QStringList{"R1"}
+                                       : bench == "waiting" ? QStringList{"M1"}
+                                                            : QStringList{"R1", "M1"};
+            listDevices(listed, "M1");
+            selectDevice(listed.first().toLatin1().constData(), "M1");
+            settings->SetVer(5);
+            if (place == "button")
+                settings->findChild<QToolButton *>("Receive_2")->click();
+            else
+                PostMsg::instance()->postUpdateFrame(true);
+        }
+        const QStringList seen = answerer.shown;
+        const UpDateRepair *update = g_updateRepairDialog;
+        const QString text = says >= 100 ? langText(g_langAutoRepair, 0, says - 100) : langText(g_langFormSetting, 0, says);
+        QCOMPARE(update && update->isVisible() ? update->stateText() : QString(), says >= 100 ? text : QString());
+        if (says && says < 100)
+            QCOMPARE(settings->findChild<QToolButton *>("Receive_2")->text(), text);
+        QCOMPARE(seen, shown);
+        QCOMPARE(opened.count(), opens ? 1 : 0);
+        // The card's check pairs the device under it; Space pairs the one
+        // device found and then gives the device server its event callback.
+        QCOMPARE(int(g_pairWithStoredDevice), shown.contains("Match") == place.startsWith("card") ? 1 : 0);
+        if (place == "card" && shown.contains("Match"))
+            QCOMPARE(g_pairDevice.devicePath, QString::fromStdString(hidsim::pathOf("R4")));
         const std::vector<std::string> starts = callsNamed("UsbServerC_Start");
-        QCOMPARE(int(starts.size()), 1);
-        QVERIFY(starts.front().find("callback") != std::string::npos);
-    }
-
-    // A known version and no newer firmware anywhere: pairing as well.
-    void spaceWithKnownMouseAndNothingNewPairs()
-    {
-        build();
-        g_shownDevices = {mouseEntry()};
-        RegistryKey(kMouseVersionKey).setValue("MouseVer3301", "v1.05");
-        QString seen;
-        closeNextModal(&seen, 150);
-        QTest::keyClick(window.get(), Qt::Key_Space);
-        QCOMPARE(seen, QString("Match"));
-        QCOMPARE(int(callsNamed("UsbServerC_Start").size()), 1);
+        if (place.startsWith("space"))
+            QCOMPARE(int(starts.size()), shown == QStringList{"Match"} ? 1 : 0);
+        for (const std::string &start : starts)
+            QVERIFY(start.find(", callback)") != std::string::npos);
     }
 
     void dragOnlyWithTheLeftButtonAlone()
@@ -514,15 +607,7 @@ private slots:
         QCOMPARE(window->pos(), start + QPoint(40, 30));
     }
 
-private:
-    void setDeviceHandle();
 };
-
-void TestMainWindow::setDeviceHandle()
-{
-    extern void setDeviceHandlePath(const QByteArray &path);
-    setDeviceHandlePath(QByteArray::fromStdString(hidsim::pathOf("R1")));
-}
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

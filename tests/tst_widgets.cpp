@@ -227,6 +227,29 @@ private slots:
         QTest::keyClick(&press, Qt::Key_Backspace);
         QTest::keyClicks(&press, "z");
         QCOMPARE(press.text(), QString("abz"));
+
+        // A key typed into a key field, also while the field is held read
+        // only, does not reach the window's own keys (Space, Return) too.
+        struct KeyCount : QObject {
+            int keys = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                keys += event->type() == QEvent::KeyPress;
+                return false;
+            }
+        } window;
+        QWidget page;
+        page.installEventFilter(&window);
+        for (const char *name : {"lineEditPress", "lineEditRelease"}) {
+            auto *field = new MyLineEdit(&page);
+            field->setObjectName(name);
+            for (bool held : {false, true}) {
+                field->setReadOnly(held);
+                QTest::keyClick(field, Qt::Key_Space);
+                QTest::keyClick(field, Qt::Key_Return);
+            }
+        }
+        QCOMPARE(window.keys, 0);
     }
 
     void deviceButtonRefreshesTheDeviceOfItsName()

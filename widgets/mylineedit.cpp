@@ -2,13 +2,21 @@
 
 #include "postmsg.h"
 
+#include <QKeyEvent>
+
 MyLineEdit::MyLineEdit(QWidget *parent) : QLineEdit(parent) {}
 
 void MyLineEdit::keyPressEvent(QKeyEvent *e)
 {
-    if (objectName() == QLatin1String("lineEdit"))
+    const QString name = objectName();
+    if (name == QLatin1String("lineEdit"))
         return;
     QLineEdit::keyPressEvent(e);
+    // A key field takes every key it is given as the key it names, also one
+    // a line edit lets pass (Return, or any key while the field is held read
+    // only): the window's own keys must not act on it a second time.
+    if (name == QLatin1String("lineEditPress") || name == QLatin1String("lineEditRelease"))
+        e->accept();
 }
 
 void MyLineEdit::keyReleaseEvent(QKeyEvent *e)

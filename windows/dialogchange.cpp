@@ -184,6 +184,10 @@ void DialogChange::SlotUpDateButton(bool IsHide)
 
 void DialogChange::SlotEnterKey()
 {
+    // Return is the list's key only while the list is the page shown: one
+    // pressed on the device page (a field it passes through) offers nothing.
+    if (!isVisibleTo(window()))
+        return;
     if (!ui->FindVer->isHidden())
         ui->FindVer->hide();
     else if (!ui->Repair->isHidden())

@@ -117,6 +117,10 @@ void DialogMain::SlotChangeMainDialog(int index)
     const int switchNumber = ++m_pageSwitches;
     PostMsg *hub = PostMsg::instance();
     if (index == 0) {
+        // However the device page is left (the frame's way back, the device
+        // gone, an update's end), a recording on it ends with it: its hook
+        // and the keys it keeps from the window must not outlive the page.
+        hub->postSetMacroPage();
         hub->postSecondPageChange();
         hub->postSelectStackInde(0);
         g_devicePageActive = 0;

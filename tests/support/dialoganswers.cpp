@@ -82,6 +82,11 @@ void DialogAnswerer::answerFront()
     QWidget *front = QApplication::activeModalWidget();
     if (!front || front == m_answered)
         return;
+    // A dialog that cannot be closed yet (an update under way) is answered
+    // once it can.
+    auto *close = front->findChild<QAbstractButton *>(QStringLiteral("CloseButton"));
+    if (close && !close->isEnabled())
+        return;
     m_answered = front;
     const QString cls = QString::fromLatin1(front->metaObject()->className());
     shown << cls;
@@ -93,7 +98,7 @@ void DialogAnswerer::answerFront()
         return;
     }
     if (answer.isEmpty()) {
-        if (auto *close = front->findChild<QAbstractButton *>(QStringLiteral("CloseButton")))
+        if (close)
             close->click();
         else if (auto *dialog = qobject_cast<QDialog *>(front))
             dialog->reject();   // one of the toolkit's message boxes
@@ -107,5 +112,6 @@ void DialogAnswerer::answerFront()
     } else if (cls == "AddDelayTime") {
         front->findChild<QSpinBox *>("spinBox")->setValue(answer.toInt());
     }
-    press(front, "NewHong");
+    // A button of that name (a question's "OK"), else the dialog's own.
+    press(front, front->findChild<QAbstractButton *>(answer) ? answer.toLatin1().constData() : "NewHong");
 }

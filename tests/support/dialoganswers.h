@@ -22,7 +22,8 @@ public:
     // "Class=answer", each taken by the next dialog of that class; "menu=n"
     // picks entry n (1-based) of the next menu, without one (or without an
     // entry n) it is closed.
-    // A dialog without an answer is closed. The name prompt takes the
+    // A dialog without an answer is closed; an answer that names a button
+    // of the dialog presses it. The name prompt takes the
     // answer as its name, the single-key dialog the key of that virtual-key
     // code (hex), the delay dialog that delay; then OK is pressed. The
     // toolkit's file dialog gets the answer typed as the file name and is
