@@ -895,7 +895,9 @@ void TestSensorWidgets::everySettingMakesTheRoundTrip_data()
     };
     const auto byte = [](int value) { return QByteArray(1, char(value)); };
     const Bench both[] = {Bench::Receiver4KMouse1, Bench::Receiver8KMouse2};
-    const auto names = [](Bench b) { return b == Bench::Receiver8KMouse2 ? "8K receiver, mouse 2" : "4K receiver, mouse 1"; };
+    const auto names = [](Bench b) {
+        return b == Bench::Receiver8KMouse2 ? "8K receiver, mouse 2" : "4K receiver, mouse 1";
+    };
 
     // Polling rates: every bench, the rates it hides stored in the mouse.
     const char *rates[7] = {"Button125HZ",  "Button250HZ",  "Button500HZ", "Button1000HZ",
@@ -956,7 +958,8 @@ void TestSensorWidgets::everySettingMakesTheRoundTrip_data()
                 << b
                 << RoundTrip{[on](FlashDataMap &d) { d.motionSync = !on; }, click(nullptr, "Reset_3"), 7, byte(on),
                              [](Page &p) {
-                                 return QStringList{p.findChild<QAbstractButton *>("Reset_3")->isChecked() ? "on" : "off"};
+                                 const bool on = p.findChild<QAbstractButton *>("Reset_3")->isChecked();
+                                 return QStringList{on ? "on" : "off"};
                              },
                              QStringList{on ? "on" : "off"}};
         }
