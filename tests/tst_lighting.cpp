@@ -332,6 +332,7 @@ void TestLighting::receiverLed()
     g_selectedDevice.isWired = wired ? 1 : 0;
     g_selectedDevice.linkType = u8(link);
     LedInfo dialog(nullptr);
+    dialog.show();
     DongleRGB rgb = {};
     for (int mode : modes) {
         rgb.ledMode = u8(mode);
@@ -344,6 +345,7 @@ void TestLighting::receiverLed()
     QCOMPARE(hidsim::countCalls("UsbFinderC_Set4KDongleRGB"), 0);
     click(&dialog, "CloseButton");
     QCOMPARE(closeSignals, 1);
+    QVERIFY(!dialog.isVisible());
 }
 
 void TestLighting::receiverLedFromDevice()
