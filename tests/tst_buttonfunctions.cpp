@@ -295,6 +295,7 @@ void TestButtonFunctions::everyEntryOnEveryButton()
 
     FlashDataMap reread;
     std::memcpy(&reread, held.constData(), sizeof reread);
+    button(menu)->setText("another function");
     page->SlotUpDataButtonUIButton(reread);
     QCOMPARE(button(menu)->text(), label);
     if (entry == "slotProfileSwitchKey") {   // chosen again: what the button holds

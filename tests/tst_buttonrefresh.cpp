@@ -219,15 +219,6 @@ private slots:
             refresh([](FlashDataMap &d) { d.reportRate = 0x40; })(p);
             QVERIFY(checked(p, "Button8000HZ") && !find<QWidget>(p, "Button8000HZ")->isHidden());
         });
-        add("options, 30 min sleep, 0.7 mm lift-off, debounce", {}, shown([](FlashDataMap &d) {
-            d.sleepTime = 180, d.liftOffDistance = 3, d.angleSnapping = 1, d.rippleControl = 0, d.motionSync = 0;
-            d.debounceTime = 13;
-        }, [](Buttoninterface &p) {
-            QVERIFY(checked(p, "Button30M") && checked(*find<QWidget>(p, "frameLOD"), "MM0"));
-            QVERIFY(checked(*find<QWidget>(p, "frame_4"), "MM0") && !checked(*find<QWidget>(p, "frame"), "MM0"));
-            QVERIFY(!checked(p, "Reset_3"));
-            QCOMPARE(find<QSpinBox>(p, "spinBoxButton")->value(), 13);
-        }));
         add("performance option on with 20K", {}, shown([](FlashDataMap &d) { d.option0C = 1, d.option04 = 1; },
                                                          [](Buttoninterface &p) {
             QVERIFY(checked(p, "Reset_4") && checked(p, "toolButton"));
@@ -507,26 +498,36 @@ private slots:
     void profileChoice_data()
     {
         QTest::addColumn<bool>("online");
-        QTest::newRow("the device switches and reports it") << true;
-        QTest::newRow("offline: back to the profile shown, nothing sent") << false;
+        QTest::addColumn<int>("profile");
+        for (int profile = 0; profile < 4; ++profile)
+            QTest::addRow("profile %d: the device switches and reports it", profile + 1) << true << profile;
+        QTest::newRow("offline: back to the profile shown, nothing sent") << false << 3;
     }
     void profileChoice()
     {
         QFETCH(bool, online);
-        page->SlotUpDataConfigUI(4, 1, true);
+        QFETCH(int, profile);
+        const int before = (profile + 1) % 4;
+        page->SlotUpDataConfigUI(4, before, true);
         hidsim::setOnline("M1", online);
         QVERIFY(hidsim::waitIdle());
         hidsim::clearCalls();
         QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
         auto *box = find<QComboBox>(*page, "ProjectChoose");
         // A choice by keyboard or wheel: no press recorded an index.
-        box->setCurrentIndex(3);
-        emit box->activated(3);
+        box->setCurrentIndex(profile);
+        emit box->activated(profile);
         QVERIFY(hidsim::waitIdle());
         QCOMPARE(hidsim::countCalls("UsbServer_SetCurrentConfig"), online ? 1 : 0);
-        QCOMPARE(hidsim::currentProfile("M1"), online ? 3 : 0);
-        QCOMPARE(box->currentIndex(), online ? 3 : 1);
+        QCOMPARE(hidsim::currentProfile("M1"), online ? profile : 0);
+        QCOMPARE(box->currentIndex(), online ? profile : before);
         QCOMPARE(offline.count(), online ? 0 : 1);
+        if (!online)
+            return;
+        // Showing another profile, the page shows the mouse's when it reports it.
+        page->SlotUpDataConfigUI(4, before, true);
+        UsbServer_ReadConfig();
+        QTRY_COMPARE(box->currentIndex(), profile);
     }
 
     void resetAsksFirst_data()

@@ -130,6 +130,8 @@ private slots:
     void lampRefresh_data();
     void lampRefresh();
     void lampFollowsDevice();
+    void lampModeRoundTrip_data();
+    void lampModeRoundTrip();
     void texts_data();
     void texts();
 };
@@ -330,6 +332,7 @@ void TestLighting::receiverLed()
     g_selectedDevice.isWired = wired ? 1 : 0;
     g_selectedDevice.linkType = u8(link);
     LedInfo dialog(nullptr);
+    dialog.show();
     DongleRGB rgb = {};
     for (int mode : modes) {
         rgb.ledMode = u8(mode);
@@ -342,20 +345,25 @@ void TestLighting::receiverLed()
     QCOMPARE(hidsim::countCalls("UsbFinderC_Set4KDongleRGB"), 0);
     click(&dialog, "CloseButton");
     QCOMPARE(closeSignals, 1);
+    QVERIFY(!dialog.isVisible());
 }
 
 void TestLighting::receiverLedFromDevice()
 {
     // The device link reads the receiver's LED record after a full read and
-    // hands it over from the library's thread, waiting for the dialog.
-    unsigned char record[10] = {2};
-    QVERIFY(UsbFinderC_Set4KDongleRGB(receiverPath.constData(), reinterpret_cast<const DongleRGB *>(record)));
+    // hands it over from the library's thread, waiting for the dialog: each
+    // mode the receiver holds, after the dialog showed another.
     LedInfo dialog(nullptr);
     startServer(onDeviceEvent);
-    UsbServer_ReadAllFlashData();
-    QVERIFY(hidsim::waitIdle());
-    QVERIFY(child<QCheckBox>(&dialog, "ReUntil_2")->isChecked());
-    QVERIFY(!child<QCheckBox>(&dialog, "ReUntil")->isChecked());
+    const char *names[] = {"ReUntil", "ReUntil_2", "ReUntil_3"};
+    for (const int mode : {2, 1, 3}) {
+        unsigned char record[10] = {u8(mode)};
+        QVERIFY(UsbFinderC_Set4KDongleRGB(receiverPath.constData(), reinterpret_cast<const DongleRGB *>(record)));
+        UsbServer_ReadAllFlashData();
+        QVERIFY(hidsim::waitIdle());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(child<QCheckBox>(&dialog, names[i])->isChecked(), mode == i + 1);
+    }
 }
 
 // ---- Lighting editor and page: layout and colour -----------------------------------------
@@ -650,6 +658,38 @@ void TestLighting::lampFollowsDevice()
     QCOMPARE(child<QComboBox>(&page, "LightMod")->currentIndex(), 2);
     QCOMPARE(boxes(&page), QColor(1, 2, 3));
     QCOMPARE(child<QSpinBox>(&page, "LightSpinBox_2")->value(), 7);
+}
+
+// Every mode chosen in the page's box reaches the mouse (off keeps the
+// mode it had), and a page that showed another mode shows it from the mouse.
+void TestLighting::lampModeRoundTrip_data()
+{
+    QTest::addColumn<int>("mode");
+    for (int mode = 0; mode <= 5; ++mode)
+        QTest::addRow("mode %d", mode) << mode;
+}
+
+void TestLighting::lampModeRoundTrip()
+{
+    QFETCH(int, mode);
+    FlashDataMap start = g_flashDataMap;
+    start.lightEnable = 1;
+    start.lightMode = u8(mode == 4 ? 2 : 4);
+    g_flashDataMap = start;
+    QVERIFY(ProtocolDataUpdate(&g_flashDataMap));
+    {
+        LampLight page(nullptr);
+        page.SlotUpDataLightUILight(start);
+        child<QComboBox>(&page, "LightMod")->setCurrentIndex(mode);
+    }
+    const FlashDataMap held = deviceImage();
+    QCOMPARE(int(held.lightEnable), mode == 0 ? 0 : 1);
+    QCOMPARE(int(held.lightMode), mode == 0 ? int(start.lightMode) : mode);
+    LampLight page(nullptr);
+    page.SlotUpDataLightUILight(start);
+    page.SlotUpDataLightUILight(held);
+    QCOMPARE(child<QComboBox>(&page, "LightMod")->currentIndex(), mode);
+    QCOMPARE(notices, 0);
 }
 
 void TestLighting::texts_data()

@@ -332,14 +332,29 @@ void TestSensorDpiB::writes_data()
         << PageAction([](SensorDPIB *p) { child<QCheckBox>(p, "MC")->click(); }) << int(Refreshing) << 0 << -1 << 0
         << 0 << none;
 
-    QTest::newRow("chooser: green for D") << PageAction([](SensorDPIB *p) {
-        onModal([](QDialog *d) {
-            clickIn(d, "toolButton_4");
-            clickIn(d, "OK");
-        });
-        child<QToolButton>(p, "YellowButtonA")->click();
-        QVERIFY(child<QToolButton>(p, "YellowButtonA")->styleSheet().contains("background-color:#00ff00;"));
-    }) << int(Open) << 1 << -1 << 0 << 0 << bytes({15 + 3 * 6 + 3, 0, 15 + 3 * 6 + 4, 255, 15 + 3 * 6 + 5, 0});
+    // Every swatch of the chooser (the bench's models have twelve), each
+    // on the colour button of one of the levels A to F in turn.
+    const char *colours[12] = {"#fc0000", "#ffa300", "#ffff00", "#00ff00", "#0080ff", "#0000ff",
+                               "#8800c8", "#f20aea", "#02ffb3", "#34f8f2", "#ffffff", "#000000"};
+    const char *levelButtons[6] = {"BlueButtonA",  "BrightRedButtonA", "RedButtonA",
+                                   "YellowButtonA", "GreenButtonA",    "PurpleButtonA"};
+    for (int k = 1; k <= 12; ++k) {
+        const int level = (k - 1) % 6;
+        const QString swatch = k == 1 ? QString("toolButton") : QString("toolButton_%1").arg(k);
+        const QString colour = colours[k - 1], button = levelButtons[level];
+        const QColor c(colour);
+        const PageAction choose = [swatch, colour, button](SensorDPIB *p) {
+            onModal([swatch](QDialog *d) {
+                clickIn(d, qPrintable(swatch));
+                clickIn(d, "OK");
+            });
+            child<QToolButton>(p, button)->click();
+            QVERIFY(child<QToolButton>(p, button)->styleSheet().contains("background-color:" + colour + ";"));
+        };
+        QTest::addRow("chooser: %s on level %d", colours[k - 1], level + 1)
+            << choose << int(Open) << 1 << -1 << 0 << 0
+            << bytes({18 + 6 * level, c.red(), 19 + 6 * level, c.green(), 20 + 6 * level, c.blue()});
+    }
     QTest::newRow("chooser cancelled") << PageAction([](SensorDPIB *p) {
         onModal([](QDialog *d) {
             clickIn(d, "toolButton_4");

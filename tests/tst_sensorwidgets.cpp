@@ -11,6 +11,7 @@
 #include "buttoninterface.h"
 #include "configsettings.h"
 #include "devicestate.h"
+#include "dialoganswers.h"
 #include "globals.h"
 #include "motionsync.h"
 #include "motionsyncb.h"
@@ -44,6 +45,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -123,8 +125,38 @@ struct DpiCase {
     int shownDpi, shownLevel, shownCount;
 };
 
+using PageStep = std::function<void(Buttoninterface &)>;
+
+// One setting's round trip: the page first shows another value (which the
+// mouse holds too), the user sets this one through the page's control (or,
+// without a control for it, the mouse holds it), the mouse keeps `bytes` at
+// `offset`, and a new page that showed the other value shows this one.
+struct RoundTrip {
+    std::function<void(FlashDataMap &)> other;
+    PageStep set;   // empty: stored in the mouse
+    int offset;
+    QByteArray bytes;
+    std::function<QStringList(Buttoninterface &)> shown;
+    QStringList expected;
+};
+
+// The benches the page is tried on: which receiver class (or the cable)
+// and which model of mouse.
+enum class Bench { Receiver4KMouse1, Receiver8KMouse2, CableMouse1, Receiver1KMouse1, Receiver2KMouse1 };
+
+// A level's three code bytes for a sensor without a code table in range
+// type 0: code = dpi / 50 - 1, its bits 8 and 9 twice in the flag byte.
+QByteArray levelCode(int dpi)
+{
+    const int code = dpi / 50 - 1, high = code >> 8;
+    const char bytes[3] = {char(code & 0xFF), char(code & 0xFF), char(high * 4 | high * 64)};
+    return QByteArray(bytes, 3);
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(RoundTrip)
+Q_DECLARE_METATYPE(Bench)
 Q_DECLARE_METATYPE(OptionCase)
 Q_DECLARE_METATYPE(Gate)
 Q_DECLARE_METATYPE(DpiCase)
@@ -214,6 +246,45 @@ private:
         return w;
     }
 
+    // The page's device on another bench, chosen as the device list
+    // chooses it; the mouse is always "M1".
+    void useBench(Bench bench)
+    {
+        if (bench == Bench::Receiver4KMouse1)
+            return;
+        UsbServer_Exit();
+        QVERIFY(hidsim::waitIdle());
+        const int classes[] = {4, 8, 0, 1, 2};
+        const int cls = classes[int(bench)], mid = bench == Bench::Receiver8KMouse2 ? 2 : 1;
+        const QString fixture = stateDir.path() + "/bench.ini";
+        QFile f(fixture);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (cls)
+            f.write(QString("[RX]\ntype=receiver\nclass=%1\nid=11 22 33\ncid=0x21\nmid=%2\nplugged=1\nmouse=M1\n")
+                        .arg(cls)
+                        .arg(mid)
+                        .toLatin1());
+        f.write(QString("[M1]\ntype=mouse\nmid=%1\nonline=1\ncable=%2\n").arg(mid).arg(cls ? 0 : 1).toLatin1());
+        f.close();
+        QVERIFY(hidsim::reset(fixture.toLocal8Bit().constData()));
+        const char *chosen = cls ? "RX" : "M1";
+        DeviceAllInfo record;
+        record.devicePath = QString::fromStdString(hidsim::pathOf(chosen));
+        QCOMPARE(Worker::identifyDevice(record, record.devicePath.toUtf8().constData()), 1);
+        g_selectedDevice = record;
+        useDevice(chosen);
+    }
+    // The mouse holds its image edited, and the page shows it.
+    void storeAndShow(const std::function<void(FlashDataMap &)> &edit)
+    {
+        FlashDataMap image = mouseImage();
+        edit(image);
+        QVERIFY(hidsim::setStoredImage(kMouse, reinterpret_cast<const unsigned char *>(&image)));
+        g_flashDataMap = image;
+        devicePage().SlotUpDataButtonUIB(image);
+        devicePage().SlotUpDataButtonUIButton(image);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -255,6 +326,10 @@ private slots:
     void everythingSitsInItsPlace();
     void sleepSliderOnlyShowsATime_data();
     void sleepSliderOnlyShowsATime();
+    void everySettingMakesTheRoundTrip_data();
+    void everySettingMakesTheRoundTrip();
+    void everyDpiOfTheTableMakesTheRoundTrip_data();
+    void everyDpiOfTheTableMakesTheRoundTrip();
 };
 
 // ---- Option widgets ----------------------------------------------------------------
@@ -636,44 +711,27 @@ void TestSensorWidgets::fillingFromTheDeviceSendsNothing()
 
 void TestSensorWidgets::highRatesOnlyWhereTheReceiverHasThem_data()
 {
-    QTest::addColumn<QString>("device");   // fixture lines of the device chosen
+    QTest::addColumn<Bench>("bench");
     QTest::addColumn<int>("shownRates");
     QTest::addColumn<QString>("fastest");
     QTest::addColumn<int>("code");
     // Link bytes 0, 4, 1, 5 and a cable's 2; only the 8K receiver's link 5
     // (and link 3, which no device of the family has) carries 2000 to
     // 8000 Hz.
-    const QString receiver = "[RX]\ntype=receiver\nclass=%1\nid=11 22 33\ncid=0x21\nmid=1\nplugged=1\nmouse=M1\n";
-    QTest::newRow("1K receiver") << receiver.arg(1) << 4 << "Button1000HZ" << 0x01;
-    QTest::newRow("2K receiver") << receiver.arg(2) << 4 << "Button1000HZ" << 0x01;
-    QTest::newRow("4K receiver") << receiver.arg(4) << 4 << "Button1000HZ" << 0x01;
-    QTest::newRow("8K receiver") << receiver.arg(8) << 7 << "Button8000HZ" << 0x40;
-    QTest::newRow("mouse on its cable") << QString() << 4 << "Button1000HZ" << 0x01;
+    QTest::newRow("1K receiver") << Bench::Receiver1KMouse1 << 4 << "Button1000HZ" << 0x01;
+    QTest::newRow("2K receiver") << Bench::Receiver2KMouse1 << 4 << "Button1000HZ" << 0x01;
+    QTest::newRow("4K receiver") << Bench::Receiver4KMouse1 << 4 << "Button1000HZ" << 0x01;
+    QTest::newRow("8K receiver") << Bench::Receiver8KMouse2 << 7 << "Button8000HZ" << 0x40;
+    QTest::newRow("mouse on its cable") << Bench::CableMouse1 << 4 << "Button1000HZ" << 0x01;
 }
 
 void TestSensorWidgets::highRatesOnlyWhereTheReceiverHasThem()
 {
-    QFETCH(QString, device);
+    QFETCH(Bench, bench);
     QFETCH(int, shownRates);
     QFETCH(QString, fastest);
     QFETCH(int, code);
-    UsbServer_Exit();
-    QVERIFY(hidsim::waitIdle());
-    const QString fixture = stateDir.path() + "/receivers.ini";
-    {
-        QFile f(fixture);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write((device + "[M1]\ntype=mouse\nmid=1\nonline=1\ncable=" + (device.isEmpty() ? "1" : "0") + "\n")
-                    .toLatin1());
-    }
-    QVERIFY(hidsim::reset(fixture.toLocal8Bit().constData()));
-    const char *chosen = device.isEmpty() ? "M1" : "RX";
-    // Chosen as the device list chooses it.
-    DeviceAllInfo record;
-    record.devicePath = QString::fromStdString(hidsim::pathOf(chosen));
-    QCOMPARE(Worker::identifyDevice(record, record.devicePath.toUtf8().constData()), 1);
-    g_selectedDevice = record;
-    useDevice(chosen);
+    useBench(bench);
 
     refreshPage([](FlashDataMap &d) { d.reportRate = 0x08; });
     Sensor pointerPage;
@@ -820,6 +878,243 @@ void TestSensorWidgets::sleepSliderOnlyShowsATime()
     slider->setSliderDown(false);
     QCOMPARE(box->text(), text);
     QCOMPARE(sends(), 0);
+}
+
+// ---- Round trips ----------------------------------------------------------------------------
+
+void TestSensorWidgets::everySettingMakesTheRoundTrip_data()
+{
+    QTest::addColumn<Bench>("bench");
+    QTest::addColumn<RoundTrip>("trip");
+    using Page = Buttoninterface;
+    const auto click = [](const char *frame, const char *name) {
+        return [frame, name](Page &p) { clickChild(frame ? p.findChild<QWidget *>(frame) : &p, name); };
+    };
+    const auto shownIn = [](const char *frame) {
+        return [frame](Page &p) { return shown(p.findChild<QWidget *>(frame)); };
+    };
+    const auto byte = [](int value) { return QByteArray(1, char(value)); };
+    const Bench both[] = {Bench::Receiver4KMouse1, Bench::Receiver8KMouse2};
+    const auto names = [](Bench b) {
+        return b == Bench::Receiver8KMouse2 ? "8K receiver, mouse 2" : "4K receiver, mouse 1";
+    };
+
+    // Polling rates: every bench, the rates it hides stored in the mouse.
+    const char *rates[7] = {"Button125HZ",  "Button250HZ",  "Button500HZ", "Button1000HZ",
+                            "Button2000HZ", "Button4000HZ", "Button8000HZ"};
+    const char *rateLabels[7] = {"label_2", "label_3", "label_4", "label_5", "label_6", "label_7", "label_8"};
+    const int rateCodes[7] = {0x08, 0x04, 0x02, 0x01, 0x10, 0x20, 0x40};
+    const std::pair<Bench, const char *> benches[] = {
+        {Bench::Receiver1KMouse1, "1K receiver"}, {Bench::Receiver2KMouse1, "2K receiver"},
+        {Bench::Receiver4KMouse1, "4K receiver"}, {Bench::Receiver8KMouse2, "8K receiver, mouse 2"},
+        {Bench::CableMouse1, "mouse on its cable"}};
+    for (const auto &b : benches) {
+        for (int i = 0; i < 7; ++i) {
+            const bool offered = b.first == Bench::Receiver8KMouse2 || i < 4;
+            // On its cable a mouse shows a stored 2000 or 4000 Hz as 1000 Hz.
+            const int seen = b.first == Bench::CableMouse1 && (i == 4 || i == 5) ? 3 : i;
+            const int other = rateCodes[(i + 1) % 4];
+            QTest::addRow("%s, %s", b.second, rates[i])
+                << b.first
+                << RoundTrip{[other](FlashDataMap &d) { d.reportRate = u8(other); },
+                             offered ? PageStep(click("frameRate", rates[i])) : PageStep(), 0, byte(rateCodes[i]),
+                             shownIn("frameRate"), QStringList{rates[seen], rateLabels[seen]}};
+        }
+    }
+
+    for (const Bench b : both) {
+        // Lift-off distance: 1 mm, 2 mm, 0.7 mm stored as 1, 2, 3.
+        const char *distances[3] = {"MM1", "MM2", "MM0"};
+        const char *distanceLabels[3] = {"label_3", "label_4", "label_2"};
+        for (int o = 0; o < 3; ++o)
+            QTest::addRow("%s, lift-off %s", names(b), distances[o])
+                << b
+                << RoundTrip{[o](FlashDataMap &d) { d.liftOffDistance = u8((o + 1) % 3 + 1); },
+                             click("frameLOD", distances[o]), 5, byte(o + 1), shownIn("frameLOD"),
+                             QStringList{distances[o], distanceLabels[o]}};
+        // Sleep: 10 s, 30 s, 1, 5, 10 and 30 min in units of 10 s.
+        const char *times[6] = {"Button10", "Button30", "Button1", "Button5", "Button10M", "Button30M"};
+        const int tens[6] = {1, 3, 6, 30, 60, 180};
+        for (int i = 0; i < 6; ++i) {
+            const int other = tens[(i + 1) % 6];
+            QTest::addRow("%s, sleep %s", names(b), times[i])
+                << b
+                << RoundTrip{[other](FlashDataMap &d) { d.sleepTime = u8(other); }, click("frameLOD_2", times[i]), 13,
+                             byte(tens[i]), shownIn("frameLOD_2"),
+                             QStringList{times[i], QString("label_%1").arg(i + 2)}};
+        }
+        // Ripple control (byte 10), angle snapping (9), motion sync (7).
+        for (const bool on : {true, false}) {
+            const QStringList mark = on ? QStringList{"MM0"} : QStringList();
+            QTest::addRow("%s, ripple control %s", names(b), on ? "on" : "off")
+                << b
+                << RoundTrip{[on](FlashDataMap &d) { d.rippleControl = !on; }, click("frame", "MM0"), 10, byte(on),
+                             shownIn("frame"), mark};
+            QTest::addRow("%s, angle snapping %s", names(b), on ? "on" : "off")
+                << b
+                << RoundTrip{[on](FlashDataMap &d) { d.angleSnapping = !on; }, click("frame_4", "MM0"), 9, byte(on),
+                             shownIn("frame_4"), mark};
+            QTest::addRow("%s, motion sync %s", names(b), on ? "on" : "off")
+                << b
+                << RoundTrip{[on](FlashDataMap &d) { d.motionSync = !on; }, click(nullptr, "Reset_3"), 7, byte(on),
+                             [](Page &p) {
+                                 const bool on = p.findChild<QAbstractButton *>("Reset_3")->isChecked();
+                                 return QStringList{on ? "on" : "off"};
+                             },
+                             QStringList{on ? "on" : "off"}};
+        }
+        // Debounce 0 to 20 ms, a step of the page's plus or minus.
+        for (int ms = 0; ms <= 20; ++ms)
+            QTest::addRow("%s, debounce %d ms", names(b), ms)
+                << b
+                << RoundTrip{[ms](FlashDataMap &d) { d.debounceTime = u8(ms == 0 ? 1 : ms - 1); },
+                             click(nullptr, ms == 0 ? "ReduceLevelCC" : "AddLevelCC"), 6, byte(ms),
+                             [](Page &p) {
+                                 return QStringList{QString::number(p.findChild<QSpinBox *>("spinBoxButton")->value())};
+                             },
+                             QStringList{QString::number(ms)}};
+        // Level count 1 to 5 (the first level current), and each of the
+        // five levels made the current one.
+        const char *levels[5] = {"BlueButton", "BrightRedButton", "RedButton", "YellowButton", "GreenButton"};
+        for (int n = 1; n <= 5; ++n)
+            QTest::addRow("%s, %d levels", names(b), n)
+                << b
+                << RoundTrip{[n](FlashDataMap &d) { d.dpiLevelCount = u8(n == 1 ? 2 : n - 1), d.dpiLevel = 0; },
+                             click("frameDpi", n == 1 ? "ReduceLevelA_2" : "AddLevelA_2"), 1, byte(n),
+                             [levels](Page &p) {
+                                 auto *frame = p.findChild<QWidget *>("frameDpi");
+                                 int visible = 0;
+                                 for (const char *name : levels)
+                                     visible += frame->findChild<QWidget *>(name)->isVisibleTo(frame) ? 1 : 0;
+                                 return QStringList{frame->findChild<QSpinBox *>("spinBoxA_2")->text(),
+                                                    QString::number(visible)};
+                             },
+                             QStringList{QString::number(n), QString::number(n)}};
+        for (int k = 0; k < 5; ++k)
+            QTest::addRow("%s, level %d current", names(b), k + 1)
+                << b
+                << RoundTrip{[k](FlashDataMap &d) { d.dpiLevelCount = 5, d.dpiLevel = u8((k + 1) % 5); },
+                             click("frameDpi", levels[k]), 2, byte(k), shownIn("frameDpi"), QStringList{levels[k]}};
+    }
+
+    // The lift-off combo box (no page holds one): with 0.7 mm listed first,
+    // and without it.
+    const char *entries[3] = {"0.7mm", "1mm", "2mm"};
+    for (const bool all : {true, false}) {
+        for (int entry = 0; entry < (all ? 3 : 2); ++entry) {
+            const int value = all ? (entry == 0 ? 3 : entry) : entry + 1;
+            const int other = all ? value % 3 + 1 : 3 - value;
+            const auto box = [all, other](SensorLOD &w) {
+                if (all)
+                    w.addShortOption();
+                w.setCurrentIndex(other - 1);
+                return w.findChild<QComboBox *>("LOD");
+            };
+            QTest::addRow("lift-off box, %s entries, %s", all ? "three" : "two", entries[all ? entry : entry + 1])
+                << Bench::Receiver4KMouse1
+                << RoundTrip{[other](FlashDataMap &d) { d.liftOffDistance = u8(other); },
+                             [box, entry](Page &) {
+                                 SensorLOD w;
+                                 box(w)->setCurrentIndex(entry);
+                             },
+                             5, byte(value),
+                             [box](Page &p) {
+                                 SensorLOD w;
+                                 QComboBox *combo = box(w);
+                                 w.setCurrentIndex(p.shownImage().liftOffDistance - 1);
+                                 return QStringList{combo->currentText()};
+                             },
+                             QStringList{entries[all ? entry : entry + 1]}};
+        }
+    }
+}
+
+void TestSensorWidgets::everySettingMakesTheRoundTrip()
+{
+    QFETCH(Bench, bench);
+    QFETCH(RoundTrip, trip);
+    useBench(bench);
+    storeAndShow(trip.other);
+    devicePage().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&devicePage()));
+    if (trip.set) {
+        DialogAnswerer closesNotices;
+        trip.set(devicePage());
+    } else {
+        FlashDataMap image = mouseImage();
+        std::memcpy(reinterpret_cast<char *>(&image) + trip.offset, trip.bytes.constData(), size_t(trip.bytes.size()));
+        QVERIFY(hidsim::setStoredImage(kMouse, reinterpret_cast<const unsigned char *>(&image)));
+    }
+    QVERIFY(hidsim::waitIdle());
+    const FlashDataMap onMouse = mouseImage();
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&onMouse) + trip.offset, trip.bytes.size()).toHex(),
+             trip.bytes.toHex());
+    QCOMPARE(notices, 0);
+
+    // A new page that showed the other value shows the mouse's.
+    page.reset();
+    storeAndShow(trip.other);
+    devicePage().SlotUpDataButtonUIB(onMouse);
+    devicePage().SlotUpDataButtonUIButton(onMouse);
+    QCOMPARE(trip.shown(devicePage()), trip.expected);
+}
+
+void TestSensorWidgets::everyDpiOfTheTableMakesTheRoundTrip_data()
+{
+    QTest::addColumn<Bench>("bench");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QVector<int>>("ranges");   // lowest, highest, step of each range
+    const QVector<int> mouse1{50, 10000, 50, 10100, 26000, 100};
+    const QVector<int> mouse2{50, 10000, 50, 10100, 20000, 100, 20200, 30000, 200};
+    for (int level = 0; level < 5; ++level) {
+        QTest::addRow("mouse 1, level %d", level + 1) << Bench::Receiver4KMouse1 << level << mouse1;
+        QTest::addRow("mouse 2, level %d", level + 1) << Bench::Receiver8KMouse2 << level << mouse2;
+    }
+}
+
+// Every DPI of the sensor's table, dragged on the slider for a level:
+// the mouse keeps its code, and the page that showed another DPI there
+// shows it again from the mouse.
+void TestSensorWidgets::everyDpiOfTheTableMakesTheRoundTrip()
+{
+    QFETCH(Bench, bench);
+    QFETCH(int, level);
+    QFETCH(QVector<int>, ranges);
+    useBench(bench);
+    storeAndShow([level](FlashDataMap &d) { d.dpiLevelCount = 5, d.dpiLevel = u8(level); });
+    devicePage().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&devicePage()));
+    SensorDPI &dpi = *pageChild<SensorDPI>();
+    auto *slider = dpi.findChild<QSlider *>("horizontalSliderC");
+    const char *levels[5] = {"BlueButton", "BrightRedButton", "RedButton", "YellowButton", "GreenButton"};
+    auto *levelButton = dpi.findChild<QToolButton *>(levels[level]);
+    QStringList wrong;
+    int values = 0;
+    for (int r = 0; r + 2 < ranges.size(); r += 3) {
+        const int low = ranges.at(r), high = ranges.at(r + 1), step = ranges.at(r + 2);
+        for (int value = low; value <= high; value += step) {
+            // The first and last level take every DPI, the others each
+            // range's ends.
+            if (level % 4 != 0 && value > low + step && value < high - step)
+                continue;
+            slider->setSliderDown(true);
+            slider->setSliderPosition(value);
+            slider->setSliderDown(false);
+            ++values;
+            QVERIFY(hidsim::waitIdle());
+            const FlashDataMap onMouse = mouseImage();
+            dpi.setLevelText(level, "0");
+            dpi.setDpiValue(0);
+            devicePage().SlotUpDataButtonUIButton(onMouse);
+            const QByteArray held(reinterpret_cast<const char *>(onMouse.dpiLevels[level].code), 3);
+            const QString shownValue = levelButton->text() + " " + dpi.findChild<QSpinBox *>("spinBoxA")->text();
+            if (held != levelCode(value) || shownValue != QString("%1 %1").arg(value))
+                wrong << QString("%1: %2, %3").arg(value).arg(QString(held.toHex()), shownValue);
+        }
+    }
+    QCOMPARE(wrong, QStringList());
+    QCOMPARE(sends(), values);   // one write a value
+    QCOMPARE(notices, 0);
 }
 
 QTEST_MAIN(TestSensorWidgets)
