@@ -343,6 +343,9 @@ private slots:
         QCOMPARE(page->shownMacro(), QString("m"));
         play({"save"});
         QCOMPARE(hub, QStringList());   // nothing of the other macro is sent again
+        play({"new n"});   // a new macro repeats once, whatever mode was shown before
+        QCOMPARE(page->loopModeText(), QString("1"));
+        QCOMPARE(eventRows(), QStringList());
     }
 
     // Saving writes the shown macro's file at once and tells the buttons
@@ -638,6 +641,7 @@ private slots:
         play(steps);
         QTEST(rowsOf(macros()), "rows");
         QTEST(macros()->currentItem()->text(), "current");
+        QVERIFY(macros()->currentItem()->isSelected());   // highlighted, the first row too
         QCOMPARE(page->shownMacro(), macros()->currentItem()->text());
     }
 
