@@ -462,6 +462,14 @@ void TestStandalone::macroPageKeepsEventsAndDelays()
     QVERIFY(QTest::qWaitForWindowActive(page.get()));
     for (const QString &st : steps)
         step(st);
+    // Afterwards the page is out of recording, and leaving a key box takes
+    // its key hook down.
+    child<QLineEdit>(page.get(), "MacroName")->setFocus();
+    QTRY_VERIFY(!g_keyHookHandle);
+    for (const char *name : {"StartRecord", "lineEditPress", "LeftButton_2", "NumberEdit"})
+        QVERIFY2(child<QWidget>(page.get(), name)->isVisible(), name);
+    QVERIFY(!child<QWidget>(page.get(), "StopRecord")->isVisible());
+    QVERIFY(macros()->isEnabled());
     QCOMPARE(shownEvents(), shown);
     QCOMPARE(file.section('=', 0, 0) + "=" + fileOf(file.section('=', 0, 0)), file);
     QCOMPARE(dialogs + hub + seen, told);
