@@ -666,9 +666,11 @@ private slots:
 
     // What a run knows of its target over the reads of the bus it makes,
     // and what the updater would take and the target reports. The moments:
-    // "c" the confirmation, "o" a read before the step, "s" the step (the
-    // updater's choice; the write begins), "d" a read during the write,
-    // "a" a read after its end (the last one is judged). A device: "M" a
+    // "c" the confirmation, "o" a read before the step, "r" / "e" the
+    // write of the first device listed begins / ends (the target's before),
+    // "s" the step (the updater's choice; the write begins), "d" a read
+    // during the write, "a" a read after its end (the last one is judged).
+    // Each read is one of the library's notices or the run's own. A device: "M" a
     // mouse of model 1 on its cable, "Q" one of model 2, "R" a 4K receiver
     // of model 1, then "@path", "=version" and "#receiver id"; "?M" a mouse
     // that told no ids; "w<n>" devices waiting for the image (-1: not
@@ -701,6 +703,20 @@ private slots:
         // another device.
         QTest::newRow("the target left and came back before its step")
             << "M@b" << "c M@b=0105; o ; s M@b=0105; a M@b=0107" << "Absent Missing b";
+        // Between two reads another device took the target's path: one
+        // that shows another receiver id, or another version before the
+        // target's write, is not the target.
+        QTest::newRow("another mouse in the target's port, another receiver id")
+            << "M@b" << "c M@b=0105#r1; s M@b=0105#r2; a M@b=0107#r2" << "Absent Missing b";
+        QTest::newRow("another mouse in the target's port, another version")
+            << "M@b" << "c R@r=0102 M@b=0105#r1; r R@r=0102 M@b=0105#r1; e R@r=0107 M@b=0107#r1; s R@r=0107 M@b=0107#r1"
+            << "Absent Missing b";
+        QTest::newRow("another receiver in the target's port")
+            << "R@r" << "c R@r=0104#r1 M@b=0105; s R@r=0104#r3 M@b=0105" << "Absent Missing r";
+        // A device that tells no ids for a read tells nothing of a change.
+        QTest::newRow("the target told no ids for a read")
+            << "M@b" << "c M@b=0105#r1; o ?M@b; s M@b=0105#r1; a M@b=0107#r1" << "Target Right b";
+        QTest::newRow("the target tells no ids at its step") << "M@b" << "c M@b=0105; s ?M@b" << "NoAnswer Missing b";
         QTest::newRow("the target on its image after a slow restart")
             << "M@b" << "c M@b=0105; s M@b=0105; a ; a M@b=0107" << "Target Right b";
         QTest::newRow("a waiting target, one device came after its write")
@@ -715,6 +731,13 @@ private slots:
             << "M@" << "c w1; s w1; d M@c=0107 w1; a M@c=0107 M@d=0107" << "Target Missing -";
         QTest::newRow("a waiting target, a mouse that told no ids came during its write")
             << "M@" << "c w1; s w1; d ?M@c w1; a M@c=0107" << "Target Missing -";
+        QTest::newRow("a waiting target, a mouse that told no ids came during its write, one after")
+            << "M@" << "c w1; s w1; d ?M@c w1; a ?M@c M@d=0107" << "Target Missing -";
+        // What came during the receiver's write says nothing of the mouse's.
+        QTest::newRow("a waiting target, a mouse came during the receiver's write")
+            << "M@" << "c R@r=0102 w1; r R@r=0102 w1; d R@r=0102 M@c=0105 w1; e R@r=0107 M@c=0105 w1; "
+                       "s R@r=0107 M@c=0105 w1; a R@r=0107 M@c=0105 M@d=0107"
+            << "Target Right d";
         QTest::newRow("a waiting target, another model's mouse came during its write")
             << "M@" << "c w1; s w1; d Q@q=0105 w1; a Q@q=0105 M@c=0107" << "Target Right c";
         QTest::newRow("two waiting") << "M@" << "c w2; s w2" << "Several InUpdateMode -";
@@ -743,10 +766,16 @@ private slots:
             last = tableBus(moment.trimmed().mid(1));
             if (kind == "c") {
                 watch.start(last);
+            } else if (kind == "r") {
+                watch.observe(last);
+                watch.writeBegins(last.devices.value(0).devicePath);
+            } else if (kind == "e") {
+                watch.writeEnded();
+                watch.observe(last);
             } else if (kind == "s") {
                 watch.observe(last);
                 choice = choices.value(int(updaterChoice(wanted, last, watch.known(wanted, last))));
-                watch.writeBegins();
+                watch.writeBegins(wanted.path);
             } else if (kind == "a") {
                 if (!std::exchange(ended, true))
                     watch.writeEnded();
