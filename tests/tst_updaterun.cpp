@@ -1008,7 +1008,8 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<double>("scale");
-        QTest::addColumn<QString>("fault");        // "fail <device> <percent>", "pull <device> at <bar>"
+        QTest::addColumn<QString>("fault");        // "fail <device> <percent>", "pull <device> at <bar>",
+                                                   // "replug <mouse> at <percent>" (held there)
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("bar");              // -1: wherever the pulled write left it
         QTest::addColumn<QString>("flashed");
@@ -1024,6 +1025,10 @@ private slots:
             << "settings" << 3.0 << "" << "Progress 1" << 100 << "M1 R1" << "";
         QTest::newRow("settings: the mouse's cable pulled during its write and put back")
             << "settings" << 1.0 << "pull M1 at 70" << "Progress 4" << -1 << "R1" << "M1";
+        // The receiver's write held at 50 % meanwhile: the mouse went and
+        // came back, and is not written.
+        QTest::newRow("settings: the mouse's cable pulled and put back during the receiver's write")
+            << "settings" << 1.0 << "replug M1 at 50" << "Progress 16" << 50 << "R1" << "";
     }
     void endViewStays()
     {
@@ -1073,8 +1078,33 @@ private slots:
                     disconnect(pull);
             });
         }
+        const bool held = f.first() == "replug";
+        hidsim::setUpdateStepGate(held);
         hidsim::clearCalls();
         dialogButton("NewHong_2")->click();
+        if (held) {
+            // The first write (the receiver's) waits at the percent; each
+            // change of the bus is seen by the device page's scan, which
+            // hears the library's notice after the run.
+            while (true) {
+                QTRY_VERIFY_WITH_TIMEOUT(hidsim::updateStepHeld() >= 0, 20000);
+                if (hidsim::updateStepHeld() >= f.last().toInt())
+                    break;
+                hidsim::releaseUpdateStep();
+            }
+            QCOMPARE(hidsim::updatesBegun("R1"), 1);
+            const QString path = QString::fromStdString(hidsim::pathOf(f.at(1).toLatin1().constData()));
+            const auto listed = [&path]() {
+                return std::any_of(g_deviceList.begin(), g_deviceList.end(),
+                                   [&path](const DeviceAllInfo &d) { return d.devicePath == path; });
+            };
+            QVERIFY(hidsim::plug(f.at(1).toLatin1().constData(), false));
+            QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
+            QVERIFY(hidsim::plug(f.at(1).toLatin1().constData(), true));
+            QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+            hidsim::setUpdateStepGate(false);
+            hidsim::releaseUpdateStep();
+        }
         QTRY_COMPARE_WITH_TIMEOUT(dialog()->stateText(), textNamed(text), 60000);
         disconnect(pull);
         // The cable goes back in while the end view is up.
@@ -1113,7 +1143,7 @@ private slots:
         QCOMPARE(flashedSince(before).join(' '), flashed);
         QCOMPARE(waiting.join(' '), updateMode);
         QCOMPARE(hidsim::countCalls("UsbUpgrade_Start"), flashed.split(' ', Qt::SkipEmptyParts).size()
-                                                          + (fault.isEmpty() ? 0 : 1));
+                                                          + (f.first() == "fail" || f.first() == "pull" ? 1 : 0));
         QVERIFY(!dialog()->isVisible());
 
         StopUsbChanged();
