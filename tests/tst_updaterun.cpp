@@ -209,10 +209,11 @@ private:
 
     // Both images newer, and either R1 with M1 on its cable for the settings
     // page, or R1 waiting in update mode after a failed update beside M2 on
-    // its cable for the device list's repair.
-    bool startScene(bool settings)
+    // its cable for the device list's repair. `more`: further devices.
+    bool startScene(bool settings, const QString &more = QString())
     {
-        if (!startSettingsBench(*folder, settings ? updateBench() : receiverWaitingBesideM2Bench(), 0x103, 0x106))
+        if (!startSettingsBench(*folder, (settings ? updateBench() : receiverWaitingBesideM2Bench()) + more, 0x103,
+                                0x106))
             return false;
         setUpdateFailRecord(settings ? "" : "211,4,33,1");
         return true;
@@ -1009,7 +1010,8 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("fault");        // "fail <device> <percent>", "pull <device> at <bar>",
-                                                   // "replug <mouse> at <percent>" (held there)
+                                                   // "replug <mouse> at <percent>", "swap <mouse> <other> at
+                                                   // <percent>", "move <mouse> <port> at <percent>" (held there)
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("bar");              // -1: wherever the pulled write left it
         QTest::addColumn<QString>("flashed");
@@ -1029,6 +1031,14 @@ private slots:
         // came back, and is not written.
         QTest::newRow("settings: the mouse's cable pulled and put back during the receiver's write")
             << "settings" << 1.0 << "replug M1 at 50" << "Progress 16" << 50 << "R1" << "";
+        // M3 is of the mouse's model and version and carries its receiver
+        // id: only the bus's notices tell that the mouse went from its port.
+        QTest::newRow("settings: another mouse put into the mouse's port during the receiver's write")
+            << "settings" << 1.0 << "swap M1 M3 at 50" << "Progress 16" << 50 << "R1" << "";
+        // Once the receiver's write has reported its last step, what comes
+        // may be the receiver back; the mouse that went is still not known.
+        QTest::newRow("settings: the mouse moved to another port at the receiver's last step")
+            << "settings" << 1.0 << "move M1 P9 at 100" << "Progress 16" << 50 << "R1" << "";
     }
     void endViewStays()
     {
@@ -1041,7 +1051,9 @@ private slots:
         QFETCH(QString, updateMode);
 
         const bool settings = entry == "settings";
-        QVERIFY(startScene(settings));
+        const QStringList f = fault.split(' ');
+        QVERIFY(startScene(settings, f.first() == "swap" ? mouseFixture(f.at(2), 1, false, false) + "paired=3A 51 04\n"
+                                                         : QString()));
         hidsim::setTimeScale(scale);
         const QMap<QString, int> before = firmwareOnTheBench();
         // The device list page watches the bus, the Worker follows the
@@ -1068,7 +1080,6 @@ private slots:
         }
         QTRY_COMPARE(dialog()->stateText(), langText(g_langAutoRepair, 0, 12));
 
-        const QStringList f = fault.split(' ');
         if (f.first() == "fail")
             QVERIFY(hidsim::failUpdate(f.at(1).toLatin1().constData(), f.at(2).toInt()));
         QMetaObject::Connection pull;
@@ -1078,7 +1089,7 @@ private slots:
                     disconnect(pull);
             });
         }
-        const bool held = f.first() == "replug";
+        const bool held = f.first() == "replug" || f.first() == "swap" || f.first() == "move";
         hidsim::setUpdateStepGate(held);
         hidsim::clearCalls();
         dialogButton("NewHong_2")->click();
@@ -1093,14 +1104,23 @@ private slots:
                 hidsim::releaseUpdateStep();
             }
             QCOMPARE(hidsim::updatesBegun("R1"), 1);
-            const QString path = QString::fromStdString(hidsim::pathOf(f.at(1).toLatin1().constData()));
+            // The run has heard that step (the receiver fills the bar's lower half).
+            QTRY_COMPARE_WITH_TIMEOUT(progressBar()->value(), hidsim::updateStepHeld() / 2, 10000);
+            const QByteArray mouse = f.at(1).toLatin1();
+            QString path = QString::fromStdString(hidsim::pathOf(mouse.constData()));
             const auto listed = [&path]() {
                 return std::any_of(g_deviceList.begin(), g_deviceList.end(),
                                    [&path](const DeviceAllInfo &d) { return d.devicePath == path; });
             };
-            QVERIFY(hidsim::plug(f.at(1).toLatin1().constData(), false));
+            QVERIFY(hidsim::plug(mouse.constData(), false));
             QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
-            QVERIFY(hidsim::plug(f.at(1).toLatin1().constData(), true));
+            if (f.first() == "replug")
+                QVERIFY(hidsim::plug(mouse.constData(), true));
+            else if (f.first() == "swap")
+                QVERIFY(hidsim::plugAt(f.at(2).toLatin1().constData(), hidsim::portOf(mouse.constData()).c_str()));
+            else
+                QVERIFY(hidsim::plugAt(mouse.constData(), f.at(2).toLatin1().constData()));
+            path = QString::fromStdString(hidsim::pathOf(f.at(f.first() == "swap" ? 2 : 1).toLatin1().constData()));
             QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
             hidsim::setUpdateStepGate(false);
             hidsim::releaseUpdateStep();
