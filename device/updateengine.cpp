@@ -366,7 +366,8 @@ void UpdateEngine::busChanged()
     if (!runInProgress())
         return;
     // A device that comes once the updater has reported the write's last
-    // step, or has gone on since, may be the written device back from it.
+    // step, or has gone on since, may be the written device back from it;
+    // one that goes is gone all the same.
     const bool writeMayBeOver =
         m_phase == Phase::Writing && (m_lastPercent >= 100 || m_eventsHandled != s_eventsSent);
     m_watch.observe(readBus(), writeMayBeOver);

@@ -176,16 +176,19 @@ void BusWatch::observe(const BusView &bus, bool writeMayBeOver)
             m_left.insert(it.key());
         it = m_seen.erase(it);
     }
-    const bool during = m_writing && !writeMayBeOver;
+    // What came while the write may be over may be the written device back,
+    // or have come during the write: the next read that can tell takes it.
+    if (m_writing && writeMayBeOver)
+        return;
     for (auto it = present.cbegin(); it != present.cend(); ++it) {
         if (m_seen.contains(it.key()))
             continue;
         Sighting sighting;
         sighting.write = m_write;
-        sighting.during = during;
+        sighting.during = m_writing;
         sighting.shown = it.value();
         m_seen.insert(it.key(), sighting);
-        if (during)
+        if (m_writing)
             m_cameDuring << it.value();
     }
 }

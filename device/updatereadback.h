@@ -111,8 +111,8 @@ public:
     // A read of the bus: a device that went is gone for good (its path no
     // longer names it); one that came is new, during a write or after it.
     // `writeMayBeOver`: the updater may have finished the write already (it
-    // reported its last step, or went on since), so that what came may be
-    // the written device back: it does not count as come during the write.
+    // reported its last step, or went on since): what came cannot be told
+    // from the written device back yet, and is taken by a later read.
     void observe(const BusView &bus, bool writeMayBeOver = false);
     // The listed device that is the target: at its path, of its kind and
     // ids, on the bus without a break since the confirmation or since it

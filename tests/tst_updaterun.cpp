@@ -670,7 +670,9 @@ private slots:
     // "c" the confirmation, "o" a read before the step, "r" / "e" the
     // write of the first device listed begins / ends (the target's before),
     // "s" the step (the updater's choice; the write begins), "d" a read
-    // during the write, "a" a read after its end (the last one is judged).
+    // during the write, "l" one while the write may be over (its last step
+    // reported, or more since), "a" a read after its end (the last one is
+    // judged).
     // Each read is one of the library's notices or the run's own. A device: "M" a
     // mouse of model 1 on its cable, "Q" one of model 2, "R" a 4K receiver
     // of model 1, then "@path", "=version" and "#receiver id"; "?M" a mouse
@@ -734,6 +736,9 @@ private slots:
             << "M@" << "c w1; s w1; d ?M@c w1; a M@c=0107" << "Target Missing -";
         QTest::newRow("a waiting target, a mouse that told no ids came during its write, one after")
             << "M@" << "c w1; s w1; d ?M@c w1; a ?M@c M@d=0107" << "Target Missing -";
+        // A read that cannot tell when a device came leaves it to the next.
+        QTest::newRow("a waiting target, a mouse seen first while the write may be over, then during it")
+            << "M@" << "c w1; s w1; l M@c=0107 w1; d M@c=0107 w1; a M@c=0107" << "Target Missing -";
         // What came during the receiver's write says nothing of the mouse's.
         QTest::newRow("a waiting target, a mouse came during the receiver's write")
             << "M@" << "c R@r=0102 w1; r R@r=0102 w1; d R@r=0102 M@c=0105 w1; e R@r=0107 M@c=0105 w1; "
@@ -773,6 +778,8 @@ private slots:
             } else if (kind == "e") {
                 watch.writeEnded();
                 watch.observe(last);
+            } else if (kind == "l") {
+                watch.observe(last, true);
             } else if (kind == "s") {
                 watch.observe(last);
                 choice = choices.value(int(updaterChoice(wanted, last, watch.known(wanted, last))));
