@@ -153,6 +153,25 @@ class TestUpdateRun : public QObject
 private:
     std::unique_ptr<FirmwareProgramFolder> folder;
     std::unique_ptr<FormSetting> page;
+    QTemporaryDir controlDir;   // the simulated library's command file
+
+    QString controlFile() const { return controlDir.path() + "/control"; }
+    // Lines for the library's command file, once it has taken the last.
+    bool command(const QByteArray &lines)
+    {
+        QFile file(controlFile() + ".new");
+        if (!QTest::qWaitFor([this]() { return !QFile::exists(controlFile()); }, 10000) || !file.open(QIODevice::WriteOnly)
+            || file.write(lines) != lines.size())
+            return false;
+        file.close();
+        return QFile::rename(file.fileName(), controlFile());
+    }
+    // Where a write waits (`<device> <percent or end>`), as the library says.
+    QByteArray heldWrite() const
+    {
+        QFile file(controlFile() + ".held");
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }
 
     UpDateRepair *dialog() { return g_updateRepairDialog; }
     QLabel *label(const char *name) { return page->findChild<QLabel *>(name); }
@@ -244,7 +263,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { startFirmwareTests(); }
+    void initTestCase()
+    {
+        // Read when the library first starts up.
+        qputenv("HIDUSB_SIM_CONTROL", controlFile().toUtf8());
+        startFirmwareTests();
+    }
 
     void init()
     {
@@ -1018,7 +1042,8 @@ private slots:
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("fault");        // "fail <device> <percent>", "pull <device> at <bar>",
                                                    // "replug <mouse> at <percent>", "swap <mouse> <other> at
-                                                   // <percent>", "move <mouse> <port> at <percent>" (held there)
+                                                   // <percent>", "move <mouse> <port> at <percent>" (held there;
+                                                   // "end": the write done, its end event held)
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("bar");              // -1: wherever the pulled write left it
         QTest::addColumn<QString>("flashed");
@@ -1046,6 +1071,8 @@ private slots:
         // may be the receiver back; the mouse that went is still not known.
         QTest::newRow("settings: the mouse moved to another port at the receiver's last step")
             << "settings" << 1.0 << "move M1 P9 at 100" << "Progress 16" << 50 << "R1" << "";
+        QTest::newRow("settings: another mouse put into the mouse's port before the receiver's end came")
+            << "settings" << 1.0 << "swap M1 M3 at end" << "Progress 16" << 50 << "R1" << "";
     }
     void endViewStays()
     {
@@ -1097,14 +1124,22 @@ private slots:
             });
         }
         const bool held = f.first() == "replug" || f.first() == "swap" || f.first() == "move";
-        hidsim::setUpdateStepGate(held);
+        const bool atEnd = held && f.last() == "end";
+        hidsim::setUpdateStepGate(held && !atEnd);
+        if (atEnd) {
+            QVERIFY(command("holdat R1 end\n"));
+            QTRY_VERIFY(!QFile::exists(controlFile()));
+        }
         hidsim::clearCalls();
         dialogButton("NewHong_2")->click();
         if (held) {
-            // The first write (the receiver's) waits at the percent; each
-            // change of the bus is seen by the device page's scan, which
-            // hears the library's notice after the run.
-            while (true) {
+            // The first write (the receiver's) waits at the percent, or
+            // once done for its end event to go out; each change of the bus
+            // is seen by the device page's scan, which hears the library's
+            // notice after the run.
+            if (atEnd)
+                QTRY_COMPARE_WITH_TIMEOUT(heldWrite(), QByteArray("R1 end"), 20000);
+            while (!atEnd) {
                 QTRY_VERIFY_WITH_TIMEOUT(hidsim::updateStepHeld() >= 0, 20000);
                 if (hidsim::updateStepHeld() >= f.last().toInt())
                     break;
@@ -1112,7 +1147,7 @@ private slots:
             }
             QCOMPARE(hidsim::updatesBegun("R1"), 1);
             // The run has heard that step (the receiver fills the bar's lower half).
-            QTRY_COMPARE_WITH_TIMEOUT(progressBar()->value(), hidsim::updateStepHeld() / 2, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(progressBar()->value(), atEnd ? 50 : hidsim::updateStepHeld() / 2, 10000);
             const QByteArray mouse = f.at(1).toLatin1();
             QString path = QString::fromStdString(hidsim::pathOf(mouse.constData()));
             const auto listed = [&path]() {
@@ -1129,6 +1164,8 @@ private slots:
                 QVERIFY(hidsim::plugAt(mouse.constData(), f.at(2).toLatin1().constData()));
             path = QString::fromStdString(hidsim::pathOf(f.at(f.first() == "swap" ? 2 : 1).toLatin1().constData()));
             QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+            if (atEnd)
+                QVERIFY(command("release R1\n"));
             hidsim::setUpdateStepGate(false);
             hidsim::releaseUpdateStep();
         }
