@@ -156,21 +156,13 @@ private:
     QTemporaryDir controlDir;   // the simulated library's command file
 
     QString controlFile() const { return controlDir.path() + "/control"; }
-    // Lines for the library's command file, once it has taken the last.
+    // Lines for the library's command file, renamed into place whole.
     bool command(const QByteArray &lines)
     {
         QFile file(controlFile() + ".new");
-        if (!QTest::qWaitFor([this]() { return !QFile::exists(controlFile()); }, 10000) || !file.open(QIODevice::WriteOnly)
-            || file.write(lines) != lines.size())
-            return false;
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size();
         file.close();
-        return QFile::rename(file.fileName(), controlFile());
-    }
-    // Where a write waits (`<device> <percent or end>`), as the library says.
-    QByteArray heldWrite() const
-    {
-        QFile file(controlFile() + ".held");
-        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+        return written && QFile::rename(file.fileName(), controlFile());
     }
 
     UpDateRepair *dialog() { return g_updateRepairDialog; }
@@ -1041,9 +1033,8 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("fault");        // "fail <device> <percent>", "pull <device> at <bar>",
-                                                   // "replug <mouse> at <percent>", "swap <mouse> <other> at
-                                                   // <percent>", "move <mouse> <port> at <percent>" (held there;
-                                                   // "end": the write done, its end event held)
+                                                   // "replug <mouse> at <hold>", "swap <mouse> <other> at <hold>",
+                                                   // "move <mouse> <port> at <hold>" (the receiver's write held)
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("bar");              // -1: wherever the pulled write left it
         QTest::addColumn<QString>("flashed");
@@ -1123,32 +1114,27 @@ private slots:
                     disconnect(pull);
             });
         }
-        const bool held = f.first() == "replug" || f.first() == "swap" || f.first() == "move";
-        const bool atEnd = held && f.last() == "end";
-        hidsim::setUpdateStepGate(held && !atEnd);
-        if (atEnd) {
-            QVERIFY(command("holdat R1 end\n"));
+        // The receiver's write (the first) waits at the percent, or done
+        // for its end event, while the mouse goes and it or another comes:
+        // each change waited for on the device page's list, whose scan
+        // hears the library's notice after the run.
+        const bool held = QStringList{"replug", "swap", "move"}.contains(f.first());
+        const QByteArray hold = "R1 " + f.last().toLatin1();
+        if (held) {
+            QVERIFY(command("holdat " + hold + "\n"));
             QTRY_VERIFY(!QFile::exists(controlFile()));
         }
         hidsim::clearCalls();
         dialogButton("NewHong_2")->click();
         if (held) {
-            // The first write (the receiver's) waits at the percent, or
-            // once done for its end event to go out; each change of the bus
-            // is seen by the device page's scan, which hears the library's
-            // notice after the run.
-            if (atEnd)
-                QTRY_COMPARE_WITH_TIMEOUT(heldWrite(), QByteArray("R1 end"), 20000);
-            while (!atEnd) {
-                QTRY_VERIFY_WITH_TIMEOUT(hidsim::updateStepHeld() >= 0, 20000);
-                if (hidsim::updateStepHeld() >= f.last().toInt())
-                    break;
-                hidsim::releaseUpdateStep();
-            }
-            QCOMPARE(hidsim::updatesBegun("R1"), 1);
+            const auto heldAt = [this]() {
+                QFile file(controlFile() + ".held");
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(heldAt(), hold + "\n", 20000);
             // The run has heard that step (the receiver fills the bar's lower half).
-            QTRY_COMPARE_WITH_TIMEOUT(progressBar()->value(), atEnd ? 50 : hidsim::updateStepHeld() / 2, 10000);
-            const QByteArray mouse = f.at(1).toLatin1();
+            QTRY_COMPARE_WITH_TIMEOUT(progressBar()->value(), f.last() == "end" ? 50 : f.last().toInt() / 2, 10000);
+            const QByteArray mouse = f.at(1).toLatin1(), other = f.first() == "swap" ? f.at(2).toLatin1() : mouse;
             QString path = QString::fromStdString(hidsim::pathOf(mouse.constData()));
             const auto listed = [&path]() {
                 return std::any_of(g_deviceList.begin(), g_deviceList.end(),
@@ -1156,18 +1142,13 @@ private slots:
             };
             QVERIFY(hidsim::plug(mouse.constData(), false));
             QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
-            if (f.first() == "replug")
-                QVERIFY(hidsim::plug(mouse.constData(), true));
-            else if (f.first() == "swap")
-                QVERIFY(hidsim::plugAt(f.at(2).toLatin1().constData(), hidsim::portOf(mouse.constData()).c_str()));
-            else
-                QVERIFY(hidsim::plugAt(mouse.constData(), f.at(2).toLatin1().constData()));
-            path = QString::fromStdString(hidsim::pathOf(f.at(f.first() == "swap" ? 2 : 1).toLatin1().constData()));
+            QVERIFY(f.first() == "replug" ? hidsim::plug(mouse.constData(), true)
+                                          : hidsim::plugAt(other.constData(), f.first() == "swap"
+                                                                                  ? hidsim::portOf(mouse.constData()).c_str()
+                                                                                  : f.at(2).toLatin1().constData()));
+            path = QString::fromStdString(hidsim::pathOf(other.constData()));
             QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
-            if (atEnd)
-                QVERIFY(command("release R1\n"));
-            hidsim::setUpdateStepGate(false);
-            hidsim::releaseUpdateStep();
+            QVERIFY(command("release R1\n"));
         }
         QTRY_COMPARE_WITH_TIMEOUT(dialog()->stateText(), textNamed(text), 60000);
         disconnect(pull);
