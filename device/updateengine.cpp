@@ -137,7 +137,6 @@ void UpdateEngine::reset()
     m_missingImage = 0;
     m_watch = BusWatch();
     m_eventsHandled = s_eventsSent;
-    m_lastPercent = -1;
     m_view = RunView();
     m_upToDate = false;
     m_receiverWarning = m_mouseWarning = 0;
@@ -368,9 +367,7 @@ void UpdateEngine::busChanged()
     // A device that comes once the updater has reported the write's last
     // step, or has gone on since, may be the written device back from it;
     // one that goes is gone all the same.
-    const bool writeMayBeOver =
-        m_phase == Phase::Writing && (m_lastPercent >= 100 || m_eventsHandled != s_eventsSent);
-    m_watch.observe(readBus(), writeMayBeOver);
+    m_watch.observe(readBus(), m_lastPercent >= 100 || m_eventsHandled != s_eventsSent);
 }
 
 void UpdateEngine::handleEvent(const QByteArray &event, int sent)

@@ -166,9 +166,6 @@ void BusWatch::observe(const BusView &bus, bool writeMayBeOver)
     for (auto it = m_seen.begin(); it != m_seen.end();) {
         const auto now = present.constFind(it.key());
         if (now != present.cend() && !changed(it.key(), it.value(), now.value())) {
-            // What it shows once it tells its ids is what it is seen as.
-            if (!it->shown.answered && now->answered)
-                it->shown = now.value();
             ++it;
             continue;
         }

@@ -138,7 +138,7 @@ private:
         int write = -1;        // the write that began last when it came
         bool during = false;   // it came while that write went on
         bool stayed = false;   // on the bus since the confirmation, or known since it came back
-        Arrival shown;         // what it showed first (its ids once it told them)
+        Arrival shown;         // what it showed when it came
     };
     // Whether the device now at a path is another than the one seen there.
     bool changed(const QString &path, const Sighting &seen, const Arrival &now) const;

@@ -699,7 +699,8 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("moments");
-        QTest::addColumn<QString>("expected");   // choice, report, the path it is known at
+        QTest::addColumn<QString>("expected");   // choice ("+left": the target went, and one of its kind is
+                                                 // on the bus), report, the path it is known at
         QTest::newRow("the target alone on its cable")
             << "M@b" << "c M@b=0105; s M@b=0105; a M@b=0107" << "Target Right b";
         QTest::newRow("two mice on their cables") << "M@b" << "c M@a=0105 M@b=0105; s M@a=0105 M@b=0105" << "Several OtherVersion b";
@@ -714,24 +715,26 @@ private slots:
         // A receiver id names a pairing: another mouse carrying it, on the
         // cable the target left, is another mouse.
         QTest::newRow("the cable moved to a mouse carrying the same receiver id")
-            << "M@b" << "c M@b=0105#r1; o M@a=0107#r1; s M@a=0107#r1" << "Another Missing b";
+            << "M@b" << "c M@b=0105#r1; o M@a=0107#r1; s M@a=0107#r1" << "Another+left Missing b";
         QTest::newRow("written, pulled, another mouse carrying its receiver id on a cable")
             << "M@b" << "c M@b=0105#r1; s M@b=0105#r1; d M@a=0107#r1 w1; a M@a=0107#r1 w1"
             << "Target InUpdateMode b";
         // Gone from the bus and back at its path: what is there may be
         // another device.
         QTest::newRow("the target left and came back before its step")
-            << "M@b" << "c M@b=0105; o ; s M@b=0105; a M@b=0107" << "Absent Missing b";
+            << "M@b" << "c M@b=0105; o ; s M@b=0105; a M@b=0107" << "Absent+left Missing b";
         // Between two reads another device took the target's path: one
-        // that shows another receiver id, or another version before the
+        // that shows another model, receiver id, or version before the
         // target's write, is not the target.
+        QTest::newRow("another model's mouse in the target's port")
+            << "M@b" << "c M@b=0105; o Q@b=0105; s M@b=0105" << "Absent+left Missing b";
         QTest::newRow("another mouse in the target's port, another receiver id")
-            << "M@b" << "c M@b=0105#r1; s M@b=0105#r2; a M@b=0107#r2" << "Absent Missing b";
+            << "M@b" << "c M@b=0105#r1; s M@b=0105#r2; a M@b=0107#r2" << "Absent+left Missing b";
         QTest::newRow("another mouse in the target's port, another version")
             << "M@b" << "c R@r=0102 M@b=0105#r1; r R@r=0102 M@b=0105#r1; e R@r=0107 M@b=0107#r1; s R@r=0107 M@b=0107#r1"
-            << "Absent Missing b";
+            << "Absent+left Missing b";
         QTest::newRow("another receiver in the target's port")
-            << "R@r" << "c R@r=0104#r1 M@b=0105; s R@r=0104#r3 M@b=0105" << "Absent Missing r";
+            << "R@r" << "c R@r=0104#r1 M@b=0105; s R@r=0104#r3 M@b=0105" << "Absent+left Missing r";
         // A device that tells no ids for a read tells nothing of a change.
         QTest::newRow("the target told no ids for a read")
             << "M@b" << "c M@b=0105#r1; o ?M@b; s M@b=0105#r1; a M@b=0107#r1" << "Target Right b";
@@ -798,7 +801,8 @@ private slots:
                 watch.observe(last, true);
             } else if (kind == "s") {
                 watch.observe(last);
-                choice = choices.value(int(updaterChoice(wanted, last, watch.known(wanted, last))));
+                choice = choices.value(int(updaterChoice(wanted, last, watch.known(wanted, last))))
+                         + (watch.leftAndBack(wanted, last) ? "+left" : "");
                 watch.writeBegins(wanted.path);
             } else if (kind == "a") {
                 if (!std::exchange(ended, true))
