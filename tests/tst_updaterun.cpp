@@ -1068,6 +1068,10 @@ private slots:
             << "settings" << 1.0 << "move M1 P9 at 100" << "Progress 16" << 50 << "R1" << "";
         QTest::newRow("settings: another mouse put into the mouse's port before the receiver's end came")
             << "settings" << 1.0 << "swap M1 M3 at end" << "Progress 16" << 50 << "R1" << "";
+        // The device list watches the bus; the waiting receiver is back from
+        // its write before its end came, and is still taken for itself.
+        QTest::newRow("repair: the mouse's cable pulled and put back before the receiver's end came")
+            << "repair" << 1.0 << "replug M2 at end" << "Progress 16" << 50 << "R1" << "";
     }
     void endViewStays()
     {
@@ -1140,9 +1144,9 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(progressBar()->value(), f.last() == "end" ? 50 : f.last().toInt() / 2, 10000);
             const QByteArray mouse = f.at(1).toLatin1(), other = f.first() == "swap" ? f.at(2).toLatin1() : mouse;
             QString path = QString::fromStdString(hidsim::pathOf(mouse.constData()));
-            const auto listed = [&path]() {
-                return std::any_of(g_deviceList.begin(), g_deviceList.end(),
-                                   [&path](const DeviceAllInfo &d) { return d.devicePath == path; });
+            const auto listed = [&path, settings]() {
+                const QList<DeviceAllInfo> &list = settings ? g_deviceList : g_foundDevices;
+                return std::any_of(list.begin(), list.end(), [&path](const DeviceAllInfo &d) { return d.devicePath == path; });
             };
             QVERIFY(hidsim::plug(mouse.constData(), false));
             QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
