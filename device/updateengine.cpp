@@ -136,7 +136,6 @@ void UpdateEngine::reset()
     m_abandoned = UpdateTarget();
     m_missingImage = 0;
     m_watch = BusWatch();
-    m_eventsHandled = s_eventsSent;
     m_view = RunView();
     m_upToDate = false;
     m_receiverWarning = m_mouseWarning = 0;
