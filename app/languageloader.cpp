@@ -121,7 +121,8 @@ QVector<LanguagePage> buildPages()
     pages.append({"Progress",
                   {"UpdateNotMove", "UpDateSuccess", "UpDateFail", "FailReceiver", "FailMouse",
                    "UnchangedReceiver", "UnchangedMouse", "WrongReceiver", "WrongMouse", "SeveralReceiver",
-                   "SeveralMouse", "AbsentReceiver", "AbsentMouse", "SilentReceiver", "SilentMouse"},
+                   "SeveralMouse", "AbsentReceiver", "AbsentMouse", "SilentReceiver", "SilentMouse",
+                   "DisconnectedReceiver", "DisconnectedMouse"},
                   &g_langProgress});
     pages.append({"UpDataParam", {"label", "label_1"}, &g_langUpDataParam});
     pages.append({"QuestionB", {"label"}, &g_langQuestionB});

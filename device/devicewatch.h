@@ -3,8 +3,9 @@
 
 // The watch on the USB bus. While it is on, the device library tells one
 // listener of every arrival and removal, once the bus has been quiet for
-// 600 ms: the device list or the device page. The library calls on a thread
-// of its own; the listener's work runs on the GUI thread.
+// 600 ms: the device list or the device page; a firmware update under way
+// hears of each too. The library calls on a thread of its own; the
+// listener's work runs on the GUI thread.
 
 enum class DeviceChangeListener {
     DeviceList,   // the callback the list page set (setDeviceListCallback)

@@ -308,11 +308,13 @@ void UpdateEngine::writeTarget(int index)
     m_watch.observe(bus);
     const UpdaterChoice choice = updaterChoice(step.target, bus, knownDevice(step, bus));
     if (choice != UpdaterChoice::Target) {
+        step.leftAndBack = m_watch.leftAndBack(step.target, bus);
         refuseStep(index, choice);
         return;
     }
     step.handed = true;
-    m_watch.writeBegins();
+    m_lastPercent = -1;
+    m_watch.writeBegins(step.target.path);
     // The device is recorded before its write begins: a program that ends
     // before the write's end is heard leaves the record of a device that
     // may wait in update mode, away from the bus too. A record that names
@@ -350,8 +352,26 @@ void UpdateEngine::updaterCallback(const unsigned char *event)
     postToGuiThread([copy, sent]() { UpdateEngine::instance()->handleEvent(copy, sent); });
 }
 
+void UpdateEngine::busNotice()
+{
+    // Queued, never waited for: the GUI thread may be waiting for the
+    // library meanwhile.
+    postToGuiThread([]() { UpdateEngine::instance()->busChanged(); });
+}
+
+void UpdateEngine::busChanged()
+{
+    if (!runInProgress())
+        return;
+    // A device that comes once the updater has reported the write's last
+    // step, or has gone on since, may be the written device back from it;
+    // one that goes is gone all the same.
+    m_watch.observe(readBus(), m_lastPercent >= 100 || m_eventsHandled != s_eventsSent);
+}
+
 void UpdateEngine::handleEvent(const QByteArray &event, int sent)
 {
+    m_eventsHandled = sent;
     if (event.size() < 3 || quint8(event.at(0)) != 7)
         return;
     const int subKind = quint8(event.at(1));
@@ -362,6 +382,7 @@ void UpdateEngine::handleEvent(const QByteArray &event, int sent)
             return;
         m_watchdog->start();
         m_targets[m_current].progressed = true;
+        m_lastPercent = value;
         // A device of the target's kind that comes while the write goes on
         // is not the one written: it never answers for it. The bus is read
         // as it is now, so only while the updater has not gone on since:
@@ -507,12 +528,18 @@ RunOutcome UpdateEngine::outcomeOf(const RunTarget &step) const
 {
     if (!step.handed) {
         switch (step.refused) {
-        case UpdaterChoice::Another: return RunOutcome::WrongDevice;
+        // A target that went during the run and is back (or another device
+        // in its place) is neither off its cable nor another device: it
+        // was disconnected.
+        case UpdaterChoice::Another:
+            return step.leftAndBack ? RunOutcome::Disconnected : RunOutcome::WrongDevice;
         case UpdaterChoice::Several: return RunOutcome::Several;
         case UpdaterChoice::NoAnswer: return RunOutcome::NoAnswer;
         case UpdaterChoice::Absent:
         case UpdaterChoice::Target:
-            return step.target.deviceCode == m_missingImage ? RunOutcome::NoImage : RunOutcome::Absent;
+            if (step.target.deviceCode == m_missingImage)
+                return RunOutcome::NoImage;
+            return step.leftAndBack ? RunOutcome::Disconnected : RunOutcome::Absent;
         }
     }
     if (step.end == WriteEnd::GivenUp)

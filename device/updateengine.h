@@ -207,6 +207,9 @@ public:
 
     // The one callback handed to the updater (the library's thread).
     static void updaterCallback(const unsigned char *event);
+    // The library told a change of the bus (on its own thread): the run
+    // looks at the bus on the GUI thread.
+    static void busNotice();
 
 signals:
     // The page shows how a device's step stands (button style and face).
@@ -231,6 +234,7 @@ private:
         WriteEnd end = WriteEnd::Success;
         TargetReport report = TargetReport::Missing;
         UpdaterChoice refused = UpdaterChoice::Target;   // not Target: its step wrote nothing
+        bool leftAndBack = false;  // refused: it went during the run, and one of its kind is back
         bool right() const;
     };
 
@@ -253,6 +257,9 @@ private:
     void refuseStep(int index, UpdaterChoice choice);
     // `sent`: the event's number among all the updater has sent.
     void handleEvent(const QByteArray &event, int sent);
+    // A change of the bus: from the confirmation to the end, a device that
+    // left or changed is not known any more.
+    void busChanged();
     void watchdogExpired();
     void writeEnded(WriteEnd end);
     void judgeTarget();
@@ -285,6 +292,8 @@ private:
 
     // How many events the updater has sent (its thread counts them).
     static std::atomic<int> s_eventsSent;
+    int m_eventsHandled = 0;      // the number of the last one handled
+    int m_lastPercent = -1;       // the last progress of the write that goes on
 
     Phase m_phase = Phase::Idle;
     Flavour m_flavour = Flavour::Settings;

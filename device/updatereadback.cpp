@@ -10,6 +10,8 @@
 #include "updatedecision.h"
 #include "updatetraces.h"
 
+#include <algorithm>
+
 quint32 UpdateTarget::imageVersion() const
 {
     return parseFirmwareHeader(image).version;
@@ -113,6 +115,8 @@ void BusWatch::start(const BusView &bus)
 {
     m_seen.clear();
     m_cameDuring.clear();
+    m_written.clear();
+    m_left.clear();
     m_write = -1;
     m_writing = false;
     observe(bus);
@@ -120,11 +124,13 @@ void BusWatch::start(const BusView &bus)
         sighting.stayed = true;
 }
 
-void BusWatch::writeBegins()
+void BusWatch::writeBegins(const QString &path)
 {
     ++m_write;
     m_writing = true;
     m_cameDuring.clear();
+    if (!path.isEmpty())
+        m_written.insert(path);
 }
 
 void BusWatch::writeEnded()
@@ -132,7 +138,24 @@ void BusWatch::writeEnded()
     m_writing = false;
 }
 
-void BusWatch::observe(const BusView &bus)
+bool BusWatch::changed(const QString &path, const Sighting &seen, const Arrival &now) const
+{
+    if (!seen.shown.answered || !now.answered)
+        return false;
+    const DeviceAllInfo &was = seen.shown.device;
+    const DeviceAllInfo &is = now.device;
+    if (was.cid != is.cid || was.mid != is.mid || was.isWired != is.isWired || was.linkType != is.linkType)
+        return true;
+    // A receiver id or a version not told is no news.
+    const QByteArray wasId = pairingIdOf(was);
+    const QByteArray isId = pairingIdOf(is);
+    if (!wasId.isEmpty() && !isId.isEmpty() && wasId != isId)
+        return true;
+    return !m_written.contains(path) && !was.usbVersion.isEmpty() && !is.usbVersion.isEmpty()
+           && was.usbVersion != is.usbVersion;
+}
+
+void BusWatch::observe(const BusView &bus, bool writeMayBeOver)
 {
     // A device that told no ids is on the bus all the same.
     QMap<QString, Arrival> present;
@@ -141,17 +164,26 @@ void BusWatch::observe(const BusView &bus)
     for (const DeviceAllInfo &device : bus.unanswered)
         present.insert(device.devicePath, {device, false});
     for (auto it = m_seen.begin(); it != m_seen.end();) {
-        if (present.contains(it.key()))
+        const auto now = present.constFind(it.key());
+        if (now != present.cend() && !changed(it.key(), it.value(), now.value())) {
             ++it;
-        else
-            it = m_seen.erase(it);
+            continue;
+        }
+        if (it->stayed)
+            m_left.insert(it.key());
+        it = m_seen.erase(it);
     }
+    // What came while the write may be over may be the written device back,
+    // or have come during the write: the next read that can tell takes it.
+    if (m_writing && writeMayBeOver)
+        return;
     for (auto it = present.cbegin(); it != present.cend(); ++it) {
         if (m_seen.contains(it.key()))
             continue;
         Sighting sighting;
         sighting.write = m_write;
         sighting.during = m_writing;
+        sighting.shown = it.value();
         m_seen.insert(it.key(), sighting);
         if (m_writing)
             m_cameDuring << it.value();
@@ -162,6 +194,14 @@ const DeviceAllInfo *BusWatch::known(const UpdateTarget &target, const BusView &
 {
     const DeviceAllInfo *device = listedAt(target, bus.devices);
     return device && m_seen.value(device->devicePath).stayed ? device : nullptr;
+}
+
+bool BusWatch::leftAndBack(const UpdateTarget &target, const BusView &bus) const
+{
+    if (target.path.isEmpty() || !m_left.contains(target.path))
+        return false;
+    return std::any_of(bus.devices.begin(), bus.devices.end(),
+                       [&target](const DeviceAllInfo &device) { return target.sameKind(device); });
 }
 
 bool BusWatch::adoptComeBack(UpdateTarget &target, const BusView &bus)

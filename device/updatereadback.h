@@ -25,6 +25,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -89,23 +90,39 @@ const DeviceAllInfo *listedAt(const UpdateTarget &target, const QList<DeviceAllI
 bool runsImage(const UpdateTarget &target, const DeviceAllInfo &device);
 
 // What a run has seen of the bus since the user confirmed it, read after
-// read: which devices have stayed on it since, and which came onto it
-// during a write or after one.
+// read (at each of the library's device-change notices and at the run's
+// own moments): which devices have stayed on it since, and which came onto
+// it during a write or after one.
+//
+// A device stays only while it shows what it showed when first seen: its
+// kind and ids, its receiver id, and its version until a write of its path
+// began. A device that changed any of these is another one that took the
+// path between two reads; one that told no ids tells nothing either way.
 class BusWatch
 {
 public:
     // The user confirmed: the devices on the bus now are those that stay.
     void start(const BusView &bus);
-    void writeBegins();
+    // A write of the device at `path` begins (empty: a device waiting in
+    // update mode): its version may change from now on.
+    void writeBegins(const QString &path = QString());
     // The updater told the write's end, or was given up on.
     void writeEnded();
     // A read of the bus: a device that went is gone for good (its path no
     // longer names it); one that came is new, during a write or after it.
-    void observe(const BusView &bus);
+    // `writeMayBeOver`: the updater may have finished the write already (it
+    // reported its last step, or went on since): what came cannot be told
+    // from the written device back yet, and is taken by a later read.
+    void observe(const BusView &bus, bool writeMayBeOver = false);
     // The listed device that is the target: at its path, of its kind and
     // ids, on the bus without a break since the confirmation or since it
     // came back from its write. Null: not known.
     const DeviceAllInfo *known(const UpdateTarget &target, const BusView &bus) const;
+    // Whether the device at the target's path when the user confirmed has
+    // left it since (or changed), while a device of its kind is on the bus
+    // now: the target went during the run and came back, at its path or
+    // another, or another device took its place.
+    bool leftAndBack(const UpdateTarget &target, const BusView &bus) const;
     // After the target's write, the last that began: the one device of its
     // kind that came onto the bus after that write ended, while none of its
     // kind came during it. The target takes its path and is known by it
@@ -113,17 +130,22 @@ public:
     bool adoptComeBack(UpdateTarget &target, const BusView &bus);
 
 private:
-    struct Sighting {
-        int write = -1;        // the write that began last when it came
-        bool during = false;   // it came while that write went on
-        bool stayed = false;   // on the bus since the confirmation, or known since it came back
-    };
     struct Arrival {
         DeviceAllInfo device;
         bool answered = true;   // it told its ids
     };
+    struct Sighting {
+        int write = -1;        // the write that began last when it came
+        bool during = false;   // it came while that write went on
+        bool stayed = false;   // on the bus since the confirmation, or known since it came back
+        Arrival shown;         // what it showed when it came
+    };
+    // Whether the device now at a path is another than the one seen there.
+    bool changed(const QString &path, const Sighting &seen, const Arrival &now) const;
     QMap<QString, Sighting> m_seen;
     QList<Arrival> m_cameDuring;   // devices that came during the last write
+    QSet<QString> m_written;       // paths whose device a write began on
+    QSet<QString> m_left;          // paths whose device of the confirmation went
     int m_write = -1;
     bool m_writing = false;
 };

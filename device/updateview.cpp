@@ -13,7 +13,7 @@ const OutcomeKind kEndViews[] = {
     {RunOutcome::Several, ProgressSeveral},         {RunOutcome::Absent, ProgressAbsent},
     {RunOutcome::Silent, ProgressSilent},           {RunOutcome::NoAnswer, ProgressNoAnswer},
     {RunOutcome::NoImage, ProgressNoImage},         {RunOutcome::Failed, ProgressRepairFailed},
-    {RunOutcome::Failed, ProgressFailedAtHalf}};
+    {RunOutcome::Failed, ProgressFailedAtHalf},    {RunOutcome::Disconnected, ProgressDisconnected}};
 
 } // namespace
 

@@ -19,7 +19,8 @@ enum class RunOutcome {
     Absent,       // the device named is not on the bus where the run knows it: asked for
     Silent,       // the updater fell silent writing the device named
     NoAnswer,     // the library did not answer
-    NoImage       // what could be written was; the device named has no firmware file
+    NoImage,      // what could be written was; the device named has no firmware file
+    Disconnected  // the device named left the bus during the run: nothing was written to it
 };
 
 // The kinds of SigProgress(value, kind). The bar carries the percent in
@@ -39,7 +40,8 @@ enum ProgressKind {
     ProgressAbsent = 10,
     ProgressSilent = 11,
     ProgressNoAnswer = 12,
-    ProgressNoImage = 13
+    ProgressNoImage = 13,
+    ProgressDisconnected = 14
 };
 
 // The end view of an outcome (the settings page's run and a repair show a

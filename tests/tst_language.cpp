@@ -30,7 +30,7 @@ const QMap<QString, int> &expectedCounts()
 {
     static const QMap<QString, int> counts = {
         {"DialogChange", 14}, {"Light", 37},       {"Macro", 32},         {"Sensor", 39},
-        {"Buttoninterface", 52}, {"Progress", 15},  {"UpDataParam", 2},    {"QuestionB", 1},
+        {"Buttoninterface", 52}, {"Progress", 17},  {"UpDataParam", 2},    {"QuestionB", 1},
         {"Question", 4},      {"MouseOffLine", 2}, {"Match", 6},          {"AutoRepair", 19},
         {"SameMacro", 1},     {"RePair", 1},       {"MakeMacro", 1},      {"ButtonOnly", 2},
         {"Limit", 1},         {"MaxThree", 1},     {"groupKey", 1},       {"FireKey", 3},
@@ -276,7 +276,9 @@ private slots:
             {"Fail", {"does not report", "未报告"}},           {"Unchanged", {"did not accept", "未接受"}},
             {"Wrong", {"not the one", "不是开始"}},            {"Several", {"more than one", "多个"}},
             {"Absent", {"to update is not", "没有"}},          {"Silent", {"stopped answering", "没有响应"}},
-            {"No", {"firmware file is missing", "固件文件"}}};
+            {"No", {"firmware file is missing", "固件文件"}},
+            {"Disconnected", {"disconnected during the update. Nothing was written to it. Press Update again",
+                              "在升级过程中被断开，未向其写入任何内容。请再次按“升级”"}}};
         const QStringList devices[2] = {{"receiver", "mouse"}, {"接收器", "鼠标"}};
         int checked = 0;
         for (const LanguagePage &p : languagePages()) {
@@ -284,7 +286,7 @@ private slots:
                 continue;
             for (int k = 0; k < p.keys.size(); ++k) {
                 const QRegularExpressionMatch m =
-                    QRegularExpression("^(Fail|Unchanged|Wrong|Several|Absent|Silent|No)(Receiver|Mouse)(Image)?$")
+                    QRegularExpression("^(Fail|Unchanged|Wrong|Several|Absent|Silent|No|Disconnected)(Receiver|Mouse)(Image)?$")
                         .match(p.keys.at(k));
                 if (!m.hasMatch() || (m.captured(1) == "No") != !m.captured(3).isEmpty())
                     continue;
@@ -299,7 +301,7 @@ private slots:
                 }
             }
         }
-        QCOMPARE(checked, 14);
+        QCOMPARE(checked, 16);
     }
 
     void shippedNetFileFillsTheMakerPage()

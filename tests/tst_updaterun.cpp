@@ -153,6 +153,17 @@ class TestUpdateRun : public QObject
 private:
     std::unique_ptr<FirmwareProgramFolder> folder;
     std::unique_ptr<FormSetting> page;
+    QTemporaryDir controlDir;   // the simulated library's command file
+
+    QString controlFile() const { return controlDir.path() + "/control"; }
+    // Lines for the library's command file, renamed into place whole.
+    bool command(const QByteArray &lines)
+    {
+        QFile file(controlFile() + ".new");
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size();
+        file.close();
+        return written && QFile::rename(file.fileName(), controlFile());
+    }
 
     UpDateRepair *dialog() { return g_updateRepairDialog; }
     QLabel *label(const char *name) { return page->findChild<QLabel *>(name); }
@@ -209,10 +220,11 @@ private:
 
     // Both images newer, and either R1 with M1 on its cable for the settings
     // page, or R1 waiting in update mode after a failed update beside M2 on
-    // its cable for the device list's repair.
-    bool startScene(bool settings)
+    // its cable for the device list's repair. `more`: further devices.
+    bool startScene(bool settings, const QString &more = QString())
     {
-        if (!startSettingsBench(*folder, settings ? updateBench() : receiverWaitingBesideM2Bench(), 0x103, 0x106))
+        if (!startSettingsBench(*folder, (settings ? updateBench() : receiverWaitingBesideM2Bench()) + more, 0x103,
+                                0x106))
             return false;
         setUpdateFailRecord(settings ? "" : "211,4,33,1");
         return true;
@@ -243,7 +255,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { startFirmwareTests(); }
+    void initTestCase()
+    {
+        // Read when the library first starts up.
+        qputenv("HIDUSB_SIM_CONTROL", controlFile().toUtf8());
+        startFirmwareTests();
+    }
 
     void init()
     {
@@ -666,9 +683,13 @@ private slots:
 
     // What a run knows of its target over the reads of the bus it makes,
     // and what the updater would take and the target reports. The moments:
-    // "c" the confirmation, "o" a read before the step, "s" the step (the
-    // updater's choice; the write begins), "d" a read during the write,
-    // "a" a read after its end (the last one is judged). A device: "M" a
+    // "c" the confirmation, "o" a read before the step, "r" / "e" the
+    // write of the first device listed begins / ends (the target's before),
+    // "s" the step (the updater's choice; the write begins), "d" a read
+    // during the write, "l" one while the write may be over (its last step
+    // reported, or more since), "a" a read after its end (the last one is
+    // judged).
+    // Each read is one of the library's notices or the run's own. A device: "M" a
     // mouse of model 1 on its cable, "Q" one of model 2, "R" a 4K receiver
     // of model 1, then "@path", "=version" and "#receiver id"; "?M" a mouse
     // that told no ids; "w<n>" devices waiting for the image (-1: not
@@ -678,7 +699,8 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("moments");
-        QTest::addColumn<QString>("expected");   // choice, report, the path it is known at
+        QTest::addColumn<QString>("expected");   // choice ("+left": the target went, and one of its kind is
+                                                 // on the bus), report, the path it is known at
         QTest::newRow("the target alone on its cable")
             << "M@b" << "c M@b=0105; s M@b=0105; a M@b=0107" << "Target Right b";
         QTest::newRow("two mice on their cables") << "M@b" << "c M@a=0105 M@b=0105; s M@a=0105 M@b=0105" << "Several OtherVersion b";
@@ -693,14 +715,30 @@ private slots:
         // A receiver id names a pairing: another mouse carrying it, on the
         // cable the target left, is another mouse.
         QTest::newRow("the cable moved to a mouse carrying the same receiver id")
-            << "M@b" << "c M@b=0105#r1; o M@a=0107#r1; s M@a=0107#r1" << "Another Missing b";
+            << "M@b" << "c M@b=0105#r1; o M@a=0107#r1; s M@a=0107#r1" << "Another+left Missing b";
         QTest::newRow("written, pulled, another mouse carrying its receiver id on a cable")
             << "M@b" << "c M@b=0105#r1; s M@b=0105#r1; d M@a=0107#r1 w1; a M@a=0107#r1 w1"
             << "Target InUpdateMode b";
         // Gone from the bus and back at its path: what is there may be
         // another device.
         QTest::newRow("the target left and came back before its step")
-            << "M@b" << "c M@b=0105; o ; s M@b=0105; a M@b=0107" << "Absent Missing b";
+            << "M@b" << "c M@b=0105; o ; s M@b=0105; a M@b=0107" << "Absent+left Missing b";
+        // Between two reads another device took the target's path: one
+        // that shows another model, receiver id, or version before the
+        // target's write, is not the target.
+        QTest::newRow("another model's mouse in the target's port")
+            << "M@b" << "c M@b=0105; o Q@b=0105; s M@b=0105" << "Absent+left Missing b";
+        QTest::newRow("another mouse in the target's port, another receiver id")
+            << "M@b" << "c M@b=0105#r1; s M@b=0105#r2; a M@b=0107#r2" << "Absent+left Missing b";
+        QTest::newRow("another mouse in the target's port, another version")
+            << "M@b" << "c R@r=0102 M@b=0105#r1; r R@r=0102 M@b=0105#r1; e R@r=0107 M@b=0107#r1; s R@r=0107 M@b=0107#r1"
+            << "Absent+left Missing b";
+        QTest::newRow("another receiver in the target's port")
+            << "R@r" << "c R@r=0104#r1 M@b=0105; s R@r=0104#r3 M@b=0105" << "Absent+left Missing r";
+        // A device that tells no ids for a read tells nothing of a change.
+        QTest::newRow("the target told no ids for a read")
+            << "M@b" << "c M@b=0105#r1; o ?M@b; s M@b=0105#r1; a M@b=0107#r1" << "Target Right b";
+        QTest::newRow("the target tells no ids at its step") << "M@b" << "c M@b=0105; s ?M@b" << "NoAnswer Missing b";
         QTest::newRow("the target on its image after a slow restart")
             << "M@b" << "c M@b=0105; s M@b=0105; a ; a M@b=0107" << "Target Right b";
         QTest::newRow("a waiting target, one device came after its write")
@@ -715,6 +753,16 @@ private slots:
             << "M@" << "c w1; s w1; d M@c=0107 w1; a M@c=0107 M@d=0107" << "Target Missing -";
         QTest::newRow("a waiting target, a mouse that told no ids came during its write")
             << "M@" << "c w1; s w1; d ?M@c w1; a M@c=0107" << "Target Missing -";
+        QTest::newRow("a waiting target, a mouse that told no ids came during its write, one after")
+            << "M@" << "c w1; s w1; d ?M@c w1; a ?M@c M@d=0107" << "Target Missing -";
+        // A read that cannot tell when a device came leaves it to the next.
+        QTest::newRow("a waiting target, a mouse seen first while the write may be over, then during it")
+            << "M@" << "c w1; s w1; l M@c=0107 w1; d M@c=0107 w1; a M@c=0107" << "Target Missing -";
+        // What came during the receiver's write says nothing of the mouse's.
+        QTest::newRow("a waiting target, a mouse came during the receiver's write")
+            << "M@" << "c R@r=0102 w1; r R@r=0102 w1; d R@r=0102 M@c=0105 w1; e R@r=0107 M@c=0105 w1; "
+                       "s R@r=0107 M@c=0105 w1; a R@r=0107 M@c=0105 M@d=0107"
+            << "Target Right d";
         QTest::newRow("a waiting target, another model's mouse came during its write")
             << "M@" << "c w1; s w1; d Q@q=0105 w1; a Q@q=0105 M@c=0107" << "Target Right c";
         QTest::newRow("two waiting") << "M@" << "c w2; s w2" << "Several InUpdateMode -";
@@ -743,10 +791,19 @@ private slots:
             last = tableBus(moment.trimmed().mid(1));
             if (kind == "c") {
                 watch.start(last);
+            } else if (kind == "r") {
+                watch.observe(last);
+                watch.writeBegins(last.devices.value(0).devicePath);
+            } else if (kind == "e") {
+                watch.writeEnded();
+                watch.observe(last);
+            } else if (kind == "l") {
+                watch.observe(last, true);
             } else if (kind == "s") {
                 watch.observe(last);
-                choice = choices.value(int(updaterChoice(wanted, last, watch.known(wanted, last))));
-                watch.writeBegins();
+                choice = choices.value(int(updaterChoice(wanted, last, watch.known(wanted, last))))
+                         + (watch.leftAndBack(wanted, last) ? "+left" : "");
+                watch.writeBegins(wanted.path);
             } else if (kind == "a") {
                 if (!std::exchange(ended, true))
                     watch.writeEnded();
@@ -979,7 +1036,9 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<double>("scale");
-        QTest::addColumn<QString>("fault");        // "fail <device> <percent>", "pull <device> at <bar>"
+        QTest::addColumn<QString>("fault");        // "fail <device> <percent>", "pull <device> at <bar>",
+                                                   // "replug <mouse> at <hold>", "swap <mouse> <other> at <hold>",
+                                                   // "move <mouse> <port> at <hold>" (the receiver's write held)
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("bar");              // -1: wherever the pulled write left it
         QTest::addColumn<QString>("flashed");
@@ -995,6 +1054,24 @@ private slots:
             << "settings" << 3.0 << "" << "Progress 1" << 100 << "M1 R1" << "";
         QTest::newRow("settings: the mouse's cable pulled during its write and put back")
             << "settings" << 1.0 << "pull M1 at 70" << "Progress 4" << -1 << "R1" << "M1";
+        // The receiver's write held at 50 % meanwhile: the mouse went and
+        // came back, and is not written.
+        QTest::newRow("settings: the mouse's cable pulled and put back during the receiver's write")
+            << "settings" << 1.0 << "replug M1 at 50" << "Progress 16" << 50 << "R1" << "";
+        // M3 is of the mouse's model and version and carries its receiver
+        // id: only the bus's notices tell that the mouse went from its port.
+        QTest::newRow("settings: another mouse put into the mouse's port during the receiver's write")
+            << "settings" << 1.0 << "swap M1 M3 at 50" << "Progress 16" << 50 << "R1" << "";
+        // Once the receiver's write has reported its last step, what comes
+        // may be the receiver back; the mouse that went is still not known.
+        QTest::newRow("settings: the mouse moved to another port at the receiver's last step")
+            << "settings" << 1.0 << "move M1 P9 at 100" << "Progress 16" << 50 << "R1" << "";
+        QTest::newRow("settings: another mouse put into the mouse's port before the receiver's end came")
+            << "settings" << 1.0 << "swap M1 M3 at end" << "Progress 16" << 50 << "R1" << "";
+        // The device list watches the bus; the waiting receiver is back from
+        // its write before its end came, and is still taken for itself.
+        QTest::newRow("repair: the mouse's cable pulled and put back before the receiver's end came")
+            << "repair" << 1.0 << "replug M2 at end" << "Progress 16" << 50 << "R1" << "";
     }
     void endViewStays()
     {
@@ -1007,7 +1084,9 @@ private slots:
         QFETCH(QString, updateMode);
 
         const bool settings = entry == "settings";
-        QVERIFY(startScene(settings));
+        const QStringList f = fault.split(' ');
+        QVERIFY(startScene(settings, f.first() == "swap" ? mouseFixture(f.at(2), 1, false, false) + "paired=3A 51 04\n"
+                                                         : QString()));
         hidsim::setTimeScale(scale);
         const QMap<QString, int> before = firmwareOnTheBench();
         // The device list page watches the bus, the Worker follows the
@@ -1034,7 +1113,6 @@ private slots:
         }
         QTRY_COMPARE(dialog()->stateText(), langText(g_langAutoRepair, 0, 12));
 
-        const QStringList f = fault.split(' ');
         if (f.first() == "fail")
             QVERIFY(hidsim::failUpdate(f.at(1).toLatin1().constData(), f.at(2).toInt()));
         QMetaObject::Connection pull;
@@ -1044,8 +1122,42 @@ private slots:
                     disconnect(pull);
             });
         }
+        // The receiver's write (the first) waits at the percent, or done
+        // for its end event, while the mouse goes and it or another comes:
+        // each change waited for on the device page's list, whose scan
+        // hears the library's notice after the run.
+        const bool held = QStringList{"replug", "swap", "move"}.contains(f.first());
+        const QByteArray hold = "R1 " + f.last().toLatin1();
+        if (held) {
+            QVERIFY(command("holdat " + hold + "\n"));
+            QTRY_VERIFY(!QFile::exists(controlFile()));
+        }
         hidsim::clearCalls();
         dialogButton("NewHong_2")->click();
+        if (held) {
+            const auto heldAt = [this]() {
+                QFile file(controlFile() + ".held");
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(heldAt(), hold + "\n", 20000);
+            // The run has heard that step (the receiver fills the bar's lower half).
+            QTRY_COMPARE_WITH_TIMEOUT(progressBar()->value(), f.last() == "end" ? 50 : f.last().toInt() / 2, 10000);
+            const QByteArray mouse = f.at(1).toLatin1(), other = f.first() == "swap" ? f.at(2).toLatin1() : mouse;
+            QString path = QString::fromStdString(hidsim::pathOf(mouse.constData()));
+            const auto listed = [&path, settings]() {
+                const QList<DeviceAllInfo> &list = settings ? g_deviceList : g_foundDevices;
+                return std::any_of(list.begin(), list.end(), [&path](const DeviceAllInfo &d) { return d.devicePath == path; });
+            };
+            QVERIFY(hidsim::plug(mouse.constData(), false));
+            QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
+            QVERIFY(f.first() == "replug" ? hidsim::plug(mouse.constData(), true)
+                                          : hidsim::plugAt(other.constData(), f.first() == "swap"
+                                                                                  ? hidsim::portOf(mouse.constData()).c_str()
+                                                                                  : f.at(2).toLatin1().constData()));
+            path = QString::fromStdString(hidsim::pathOf(other.constData()));
+            QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+            QVERIFY(command("release R1\n"));
+        }
         QTRY_COMPARE_WITH_TIMEOUT(dialog()->stateText(), textNamed(text), 60000);
         disconnect(pull);
         // The cable goes back in while the end view is up.
@@ -1084,7 +1196,7 @@ private slots:
         QCOMPARE(flashedSince(before).join(' '), flashed);
         QCOMPARE(waiting.join(' '), updateMode);
         QCOMPARE(hidsim::countCalls("UsbUpgrade_Start"), flashed.split(' ', Qt::SkipEmptyParts).size()
-                                                          + (fault.isEmpty() ? 0 : 1));
+                                                          + (f.first() == "fail" || f.first() == "pull" ? 1 : 0));
         QVERIFY(!dialog()->isVisible());
 
         StopUsbChanged();
