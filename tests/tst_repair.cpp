@@ -183,7 +183,7 @@ private slots:
         // another model repaired (a record of a kind with no image keeps
         // its file missing; one whose kind runs its images goes).
         const QString bench = receiverFixture("R1", 4, 1) + mouseFixture("M2", 1, true);
-        row("a recorded mouse on its cable in another port", "210,4,33,1|/dev/hidsim/gone", bench,
+        row("a recorded mouse on its cable in another port", "210,4,33,1|M2@P1", bench + "port=P2\n",
             QStringList{"M2", "R1"}, "receiver mouse", 12, 2, "210,4,33,1");
         row("another model's receiver waits beside a mouse record, no mouse image", "210,4,33,1", waiting8k,
             QStringList{"M3"}, "8k", 12, 1, "210,4,33,1");
@@ -207,9 +207,12 @@ private slots:
         // "record|id": the record names that device by its path.
         setRecord(record.section('|', 0, 0));
         const QString named = record.section('|', 1);
+        // "|id@port": the path that device had in another port.
+        QString path = QString::fromStdString(hidsim::pathOf(named.section('@', 0, 0).toLatin1()));
+        if (named.contains('@'))
+            path = path.section('/', 0, -2) + '/' + named.section('@', 1);
         if (!named.isEmpty())
-            writeUpdateFailDevice(
-                named.startsWith('/') ? named : QString::fromStdString(hidsim::pathOf(named.toLatin1())), QByteArray());
+            writeUpdateFailDevice(path, QByteArray());
         // The diagnostics say why a record goes unread.
         if (text < 0 && !record.isEmpty())
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression("update failure record .* removed"));

@@ -439,6 +439,13 @@ private slots:
         QTest::newRow("repair: the images gone before the run")
             << "repair" << boot << m2 << "" << "211,4,33,1" << images << "drop images" << true << "" << "AutoRepair 16" << 0
             << "211,4,33,1";
+        // The recorded mouse is away; another, paired elsewhere, is in its
+        // port: that one is updated, and the end names the recorded mouse
+        // as not on its cable (half of the run done).
+        QTest::newRow("repair: another mouse in the recorded mouse's port")
+            << "repair" << receiverFixture("R1", 4, 1) + mouseFixture("M3", 1, true) + "paired=11 22 33\nport=P1\n"
+            << QStringList{"M3", "R1"} << "" << "210,4,33,1|M3#3A5104" << "211:1:0x102:QZR-4K " + mouseOnly << ""
+            << true << "M3" << "Progress 12" << 50 << "";
         QTest::newRow("repair: the updater falls silent")
             << "repair" << boot << m2 << "" << "211,4,33,1" << images << "silent" << true << "" << "Progress 13" << 0
             << "211,4,33,1";
@@ -461,7 +468,12 @@ private slots:
         QVERIFY(hidsim::reset(folder->fixture("bench", fixture).toUtf8().constData()));
         hidsim::setTimeScale(0.02);
         addImages(images);
-        setUpdateFailRecord(record);
+        setUpdateFailRecord(record.section('|', 0, 0));
+        // "record|device#receiver id": it names that device's port and id.
+        const QByteArray named = record.section('|', 1).section('#', 0, 0).toLatin1();
+        if (!named.isEmpty())
+            writeUpdateFailDevice(QString::fromStdString(hidsim::pathOf(named.constData())),
+                                  QByteArray::fromHex(record.section('#', 1).toLatin1()));
         const QMap<QString, int> before = firmwareOnTheBench();
         const bool settings = entry == "settings";
         UpdateEngine *engine = UpdateEngine::instance();
