@@ -330,12 +330,12 @@ UpdatePlan planRepair(const BusView &bus, const RecordView &record, const PlanSo
         away.image = ofKind(sources, recorded.deviceCode, recorded.receiverClass, recorded.cid, recorded.mid).image;
         plan.unreachable << away;
     }
-    // The other part of the product must be listed too, unless it waits,
-    // or its image is missing, or a device waits to be repaired.
+    // The other part of the product must be listed too, unless its image
+    // is missing or a device waits to be repaired (it may be that part).
     const DeviceAllInfo *other = otherPartListed(found, recorded);
     if (!other && ofKind(sources, otherCode, recorded.receiverClass, recorded.cid, recorded.mid).image.isEmpty())
         plan.missingImage = otherCode;
-    else if (!other && plan.indexOf(otherCode) < 0 && !somethingWaits)
+    else if (!other && !somethingWaits)
         return refused(recorded.isReceiver() ? UpdateReason::NoCable : UpdateReason::NoReceiver, plan.receiverClass);
     if (plan.targets.isEmpty())
         return refused(UpdateReason::NoDevice, plan.receiverClass);
