@@ -320,7 +320,7 @@ void UpdateEngine::writeTarget(int index)
     // may wait in update mode, away from the bus too. A record that names
     // no path or id (a device that waits) is this target's from now on,
     // whatever identity it comes back with.
-    if (recordUnfinishedTarget(step.target, true))
+    if (recordUnfinishedTarget(step.target))
         step.target.fromRecord = true;
     setPhase(Phase::Writing);
     m_watchdog->start();
@@ -469,8 +469,7 @@ void UpdateEngine::targetJudged()
         || (judged.report == TargetReport::OtherVersion && judged.end != WriteEnd::GivenUp))
         forgetRecordOf(judged.target);
     else
-        recordUnfinishedTarget(judged.target,
-                               judged.end != WriteEnd::Failure && judged.report == TargetReport::Missing);
+        recordUnfinishedTarget(judged.target);
     if (judged.report == TargetReport::Right && m_flavour == Flavour::Settings)
         settingsTargetRight(judged.target);
     publishState();
@@ -578,12 +577,12 @@ void UpdateEngine::concludeRun()
     m_view.outcome = failed ? outcomeOf(*failed) : m_missingImage ? RunOutcome::NoImage : RunOutcome::Completed;
     m_view.deviceCode = failed ? failed->target.deviceCode : m_missingImage;
     m_completed = m_view.outcome == RunOutcome::Completed && !m_targets.isEmpty();
-    if (m_completed) {
-        // A record an earlier version left names no device of the model:
-        // every device the run wrote answers right now.
-        forgetRecordOfNoDevice(m_targets.first().target.mid);
+    if (m_completed)
         m_upToDate = true;
-    }
+    // The record follows the bus, whichever device it names: unless a
+    // write given up on may still go on.
+    if (!earlierStepWriting())
+        settleUpdateFailRecord();
     m_view.stage = RunView::Stage::Ended;
     setPhase(m_viewsOnScreen.isEmpty() ? Phase::Idle : Phase::EndViewShown);
 

@@ -92,135 +92,52 @@ UpdateReason waitingReason(int count)
     return count < 0 ? UpdateReason::NoAnswer : count > 1 ? UpdateReason::SameDevice : UpdateReason::None;
 }
 
-// The recorded device as the target of its repair: the device waiting in
-// update mode for its image, or the device itself listed at another
-// version. A device that is neither listed nor waiting is away: the user is
-// asked to connect it, by its cable for a mouse. Of a record that names no
-// device, the one listed device of its kind stands for the update of the
-// bus.
-UpdateReason resolveRecorded(const RecordView &record, const BusView &bus, const PlanSources &sources,
-                             UpdateTarget *resolved)
+// The devices of the product waiting in update mode for an image of "bin",
+// of one model (`mid`) or of every model (-1): they are repaired before any
+// listed device is written, whatever the record names; the record's kind,
+// then its model, come first. A listed receiver of the class (`rivals`)
+// would take a waiting receiver's image too: nothing can be told apart. A
+// kind without an image is passed over: nobody can tell whether one waits.
+UpdateReason addWaitingTargets(UpdatePlan &plan, const BusView &bus, const RecordView &record,
+                               const PlanSources &sources, int mid, const QList<DeviceAllInfo> *rivals)
 {
-    UpdateTarget target = record.device;
-    target.image = ofKind(sources, target.deviceCode, target.receiverClass, target.cid, target.mid).image;
-    const UpdateReason away = target.isReceiver() ? UpdateReason::NoReceiver : UpdateReason::NoCable;
-    // Without an image nothing can be written, nor asked whether the
-    // device waits in update mode.
-    if (target.image.isEmpty())
-        return missingImageReason(target.deviceCode);
-    const auto ofKindListed = [&target](const DeviceAllInfo &device) { return target.sameKind(device); };
-    const int waiting = bus.waitingFor(target.image);
-    if (waitingReason(waiting) != UpdateReason::None)
-        return waitingReason(waiting);
-    if (waiting == 1) {
-        // A listed receiver of the class would take the image too.
-        if (target.isReceiver() && std::any_of(bus.devices.begin(), bus.devices.end(), ofKindListed))
+    const UpdateTarget &recorded = record.device;
+    QList<UpdateTarget> kinds;
+    for (const ProductModels::Model &model : sources.product.models) {
+        if (mid >= 0 && model.mid != mid)
+            continue;
+        for (int i = 0; i < kReceiverClassCount; ++i)
+            kinds << ofKind(sources, kReceiverDeviceCode, receiverClassAt(i), sources.product.cid, model.mid);
+        kinds << ofKind(sources, kMouseDeviceCode, 0, sources.product.cid, model.mid);
+    }
+    const auto rank = [&recorded](const UpdateTarget &kind) {
+        return sameTargetKind(kind, recorded) ? 0 : kind.mid == recorded.mid ? 1 : 2;
+    };
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [&rank](const UpdateTarget &a, const UpdateTarget &b) { return rank(a) < rank(b); });
+    QList<QByteArray> asked;
+    for (UpdateTarget &kind : kinds) {
+        if (kind.image.isEmpty() || asked.contains(kind.image))
+            continue;
+        asked << kind.image;
+        const int count = bus.waitingFor(kind.image);
+        if (waitingReason(count) != UpdateReason::None)
+            return waitingReason(count);
+        if (count == 0)
+            continue;
+        if (kind.isReceiver() && rivals
+            && std::any_of(rivals->begin(), rivals->end(),
+                           [&kind](const DeviceAllInfo &d) { return kind.sameKind(d); }))
             return UpdateReason::SameDevice;
-        // Where it waits, no path says which device it is.
-        target.waiting = true;
-        target.path.clear();
-        *resolved = target;
-        return UpdateReason::None;
+        // Where it waits, no path says which device it is; one of the
+        // record's kind is taken for the recorded one.
+        kind.waiting = true;
+        kind.fromRecord = sameTargetKind(kind, recorded);
+        if (!kind.isReceiver())
+            kind.receiverClass = kind.fromRecord ? recorded.receiverClass : plan.receiverClass;
+        plan.targets << kind;
     }
-    const DeviceAllInfo *listed = nullptr;
-    if (record.identity == RecordIdentity::Path) {
-        listed = listedAt(target, bus.devices);
-    } else if (record.identity == RecordIdentity::None) {
-        // The update of the devices on the bus, as without a record: the
-        // device listed is not taken for the one recorded.
-        if (std::count_if(bus.devices.begin(), bus.devices.end(), ofKindListed) == 1)
-            listed = &*std::find_if(bus.devices.begin(), bus.devices.end(), ofKindListed);
-        target.fromRecord = false;
-    }
-    if (!listed)
-        return away;
-    if (runsImage(target, *listed))
-        return UpdateReason::NoDevice;
-    target.path = listed->devicePath;
-    target.receiverId = pairingIdOf(*listed);
-    *resolved = target;
     return UpdateReason::None;
-}
-
-// A device of the recorded model of the other kind that waits in update
-// mode as well: it is repaired right after the recorded one, before any
-// listed device is written. Without an image of that kind nobody can tell
-// whether one waits: the plan notes the file as missing.
-UpdateReason addOtherWaiting(UpdatePlan &plan, const UpdateTarget &recorded, const BusView &bus,
-                             const PlanSources &sources)
-{
-    const int code = recorded.isReceiver() ? kMouseDeviceCode : kReceiverDeviceCode;
-    UpdateTarget waiting = ofKind(sources, code, recorded.receiverClass, recorded.cid, recorded.mid);
-    if (waiting.image.isEmpty()) {
-        if (!otherPartListed(bus.devices, recorded))
-            plan.missingImage = code;
-        return UpdateReason::None;
-    }
-    const int count = bus.waitingFor(waiting.image);
-    if (count == 1) {
-        waiting.waiting = true;
-        plan.targets << waiting;
-    }
-    return waitingReason(count);
-}
-
-// The devices every repair writes first: the recorded one, then a device of
-// its model of the other kind waiting in update mode. One that waits here
-// is repaired even while the recorded one cannot be (no image, or away):
-// the record stays with its device. Then the other part of the product
-// must be listed, unless it is one of them or may wait unseen.
-UpdateReason addRepairTargets(UpdatePlan &plan, const RecordView &record, const BusView &bus,
-                              const PlanSources &sources)
-{
-    const UpdateTarget &recorded = record.device;
-    UpdateTarget failed;
-    const UpdateReason why = resolveRecorded(record, bus, sources, &failed);
-    if (why == UpdateReason::SameDevice || why == UpdateReason::NoAnswer)
-        return why;
-    if (why == UpdateReason::None)
-        plan.targets << failed;
-    if (why == UpdateReason::NoReceiverImage || why == UpdateReason::NoMouseImage)
-        plan.missingImage = recorded.deviceCode;
-    const UpdateReason other = addOtherWaiting(plan, recorded, bus, sources);
-    if (other != UpdateReason::None)
-        return other;
-    const int otherCode = recorded.isReceiver() ? kMouseDeviceCode : kReceiverDeviceCode;
-    if (!otherPartListed(bus.devices, recorded) && plan.indexOf(otherCode) < 0 && plan.missingImage != otherCode)
-        return recorded.isReceiver() ? UpdateReason::NoCable : UpdateReason::NoReceiver;
-    return plan.targets.isEmpty() ? why : UpdateReason::None;
-}
-
-// The repair from the settings page: the recorded device, and the other
-// part of the product when its image differs.
-UpdatePlan planSettingsRepair(const BusView &bus, const RecordView &record, const PlanSources &sources)
-{
-    const UpdateTarget &recorded = record.device;
-    UpdatePlan plan;
-    plan.receiverClass = recorded.receiverClass;
-    const DeviceAllInfo *other = otherPartListed(bus.devices, recorded);
-    if (other && other->cid != recorded.cid)
-        return refused(UpdateReason::Error, plan.receiverClass);
-    const UpdateReason why = addRepairTargets(plan, record, bus, sources);
-    if (why != UpdateReason::None)
-        return refused(why, plan.receiverClass);
-    // Then the listed devices the page's update covers, each when its image
-    // is new: the other part of the product, and a mouse on its cable
-    // beside a mouse that waits.
-    for (const DeviceAllInfo &device : bus.devices) {
-        const int code = device.isWired ? kMouseDeviceCode : kReceiverDeviceCode;
-        const int receiverClass = device.isWired ? recorded.receiverClass : receiverClassOf(device);
-        // A device of the card that tells no version cannot be compared:
-        // nothing starts until it answers.
-        if (device.mid == recorded.mid && device.usbVersion.isEmpty())
-            return refused(UpdateReason::Error, plan.receiverClass);
-        const UpdateTarget listed =
-            listedDeviceTarget(sources, device, code, receiverClass, FirmwareSearchMode::ChooseForUpdate);
-        const bool already = std::any_of(plan.targets.begin(), plan.targets.end(),
-                                         [&device](const UpdateTarget &t) { return listedAt(t, {device}); });
-        if (device.mid == recorded.mid && !already && !listed.image.isEmpty())
-            plan.targets << listed;
-    }
-    return plan;
 }
 
 // The devices of the card: the chosen one and those of the other kind
@@ -234,24 +151,6 @@ BusView cardDevices(const BusView &bus, const DeviceAllInfo &selected)
             page.devices << device;
     }
     return page;
-}
-
-// Whether the record asks for a repair: it names a device, or, naming none,
-// a device of its kind waits in update mode. A record that names no device
-// and finds none waiting does not stand in the way of an update.
-UpdateReason recordRepairs(const RecordView &record, const BusView &bus, const PlanSources &sources, bool *repairs)
-{
-    *repairs = record.present;
-    if (!record.present || record.device.deviceCode == 0 || record.identity != RecordIdentity::None)
-        return UpdateReason::None;
-    const UpdateTarget kind = ofKind(sources, record.device.deviceCode, record.device.receiverClass,
-                                     record.device.cid, record.device.mid);
-    // Without an image of its kind the repair says what stands in the way.
-    if (kind.image.isEmpty())
-        return UpdateReason::None;
-    const int waiting = bus.waitingFor(kind.image);
-    *repairs = waiting != 0;
-    return waiting < 0 ? UpdateReason::NoAnswer : UpdateReason::None;
 }
 
 } // namespace
@@ -277,19 +176,40 @@ UpdatePlan planSettingsUpdate(const BusView &bus, const DeviceAllInfo &selected,
                 return refused(UpdateReason::ForeignMouse, receiverClassOfLink(selected.linkType));
         }
     }
-    // A record of another model than the chosen device's is that model's
-    // repair, not this one's.
-    const bool ownRecord = record.device.deviceCode == 0 || record.device.mid == selected.mid;
-    bool repairs = false;
-    const UpdateReason unanswered = recordRepairs(record, bus, sources, &repairs);
-    if (unanswered != UpdateReason::None)
-        return refused(unanswered);
-    if (repairs && ownRecord) {
-        if (!record.device.deviceCode)
-            return refused(UpdateReason::Error);
-        return planSettingsRepair(cardDevices(bus, selected), record, sources);
+    // A device of the card's model waiting in update mode is repaired
+    // first, whatever the record names; then each device of the card whose
+    // image is new.
+    const BusView card = cardDevices(bus, selected);
+    UpdatePlan plan;
+    for (const DeviceAllInfo &device : card.devices)
+        plan.receiverClass = device.isWired ? plan.receiverClass : receiverClassOf(device);
+    const UpdateReason waiting = addWaitingTargets(plan, card, record, sources, selected.mid, &card.devices);
+    if (waiting != UpdateReason::None)
+        return refused(waiting, plan.receiverClass);
+    if (!plan.targets.isEmpty()) {
+        if (!plan.receiverClass)
+            plan.receiverClass = plan.targets.first().receiverClass;
+        for (const DeviceAllInfo &device : card.devices) {
+            const int code = device.isWired ? kMouseDeviceCode : kReceiverDeviceCode;
+            // A device of the card that tells no version cannot be
+            // compared: nothing starts until it answers.
+            if (device.mid == selected.mid && device.usbVersion.isEmpty())
+                return refused(UpdateReason::Error, plan.receiverClass);
+            const int receiverClass = device.isWired ? plan.receiverClass : receiverClassOf(device);
+            const UpdateTarget target =
+                listedDeviceTarget(sources, device, code, receiverClass, FirmwareSearchMode::ChooseForUpdate);
+            if (device.mid == selected.mid && !target.image.isEmpty())
+                plan.targets << target;
+        }
+        return plan;
     }
     if (listed.size() == 1) {
+        // A record of the card's model whose kind has no image keeps its
+        // repair's missing file.
+        const UpdateTarget &recorded = record.device;
+        if (recorded.deviceCode && recorded.mid == selected.mid
+            && ofKind(sources, recorded.deviceCode, recorded.receiverClass, recorded.cid, recorded.mid).image.isEmpty())
+            return refused(missingImageReason(recorded.deviceCode), recorded.receiverClass);
         if (listed.first().isWired)
             return refused(UpdateReason::NoReceiver);
         // A receiver whose page shows the mouse it reaches: that mouse is
@@ -322,7 +242,6 @@ UpdatePlan planSettingsUpdate(const BusView &bus, const DeviceAllInfo &selected,
         return refused(UpdateReason::NoReceiver);
     const DeviceAllInfo &receiver = *receiverIt;
     const DeviceAllInfo &mouse = &receiver == &first ? second : first;
-    UpdatePlan plan;
     plan.receiverClass = receiverClassOfLink(receiver.linkType);
     // A device that tells no version cannot be compared: nothing starts
     // until it answers.
@@ -373,21 +292,53 @@ UpdatePlan planRepair(const BusView &bus, const RecordView &record, const PlanSo
         return refused(UpdateReason::MultiDongle);
     UpdatePlan plan;
     plan.receiverClass = recorded.receiverClass;
-    const UpdateReason why = addRepairTargets(plan, record, bus, sources);
-    if (why != UpdateReason::None)
-        return refused(why, plan.receiverClass);
-    // Then the other part of the product, when its image differs.
+    const UpdateReason waiting = addWaitingTargets(plan, bus, record, sources, -1, &found);
+    if (waiting != UpdateReason::None)
+        return refused(waiting, plan.receiverClass);
     const int otherCode = recorded.isReceiver() ? kMouseDeviceCode : kReceiverDeviceCode;
-    const DeviceAllInfo *other = otherPartListed(found, recorded);
-    if (other && plan.indexOf(otherCode) < 0 && other->usbVersion.isEmpty())
-        return refused(UpdateReason::Error, plan.receiverClass);
-    if (other && plan.indexOf(otherCode) < 0) {
-        const int otherClass = recorded.isReceiver() ? recorded.receiverClass : receiverClassOf(*other);
-        const UpdateTarget second =
-            listedDeviceTarget(sources, *other, otherCode, otherClass, FirmwareSearchMode::RepairTwin);
-        if (!second.image.isEmpty())
-            plan.targets << second;
+    // A kind "bin" holds no image for: its repair says the file is missing,
+    // and it stands in no other device's way.
+    if (ofKind(sources, recorded.deviceCode, recorded.receiverClass, recorded.cid, recorded.mid).image.isEmpty()) {
+        plan.missingImage = recorded.deviceCode;
+        return plan.targets.isEmpty() ? refused(missingImageReason(recorded.deviceCode), plan.receiverClass) : plan;
     }
+    const bool somethingWaits = !plan.targets.isEmpty();
+    // Then the devices of the recorded model on the bus, as without a
+    // record: each whose image differs, unless one of its kind waits.
+    for (const DeviceAllInfo &device : found) {
+        const int code = device.isWired ? kMouseDeviceCode : kReceiverDeviceCode;
+        if (device.mid != recorded.mid || plan.indexOf(code) >= 0)
+            continue;
+        if (device.usbVersion.isEmpty())
+            return refused(UpdateReason::Error, plan.receiverClass);
+        const UpdateTarget listed = listedDeviceTarget(sources, device, code,
+                                                       device.isWired ? plan.receiverClass : receiverClassOf(device),
+                                                       FirmwareSearchMode::RepairTwin);
+        if (!listed.image.isEmpty())
+            plan.targets << listed;
+    }
+    // The recorded device the bus does not show, nor one of its kind
+    // waiting: it is asked for, and the run names it beside what it wrote.
+    if (!std::any_of(plan.targets.begin(), plan.targets.end(),
+                     [&recorded](const UpdateTarget &t) { return t.waiting && sameTargetKind(t, recorded); })
+        && !recordedDeviceShown(record, found)) {
+        if (plan.targets.isEmpty())
+            return refused(recorded.isReceiver() ? UpdateReason::NoReceiver : UpdateReason::NoCable,
+                           plan.receiverClass);
+        UpdateTarget away = recorded;
+        away.path.clear();
+        away.image = ofKind(sources, recorded.deviceCode, recorded.receiverClass, recorded.cid, recorded.mid).image;
+        plan.unreachable << away;
+    }
+    // The other part of the product must be listed too, unless its image
+    // is missing or a device waits to be repaired (it may be that part).
+    const DeviceAllInfo *other = otherPartListed(found, recorded);
+    if (!other && ofKind(sources, otherCode, recorded.receiverClass, recorded.cid, recorded.mid).image.isEmpty())
+        plan.missingImage = otherCode;
+    else if (!other && !somethingWaits)
+        return refused(recorded.isReceiver() ? UpdateReason::NoCable : UpdateReason::NoReceiver, plan.receiverClass);
+    if (plan.targets.isEmpty())
+        return refused(UpdateReason::NoDevice, plan.receiverClass);
     return plan;
 }
 
@@ -415,22 +366,9 @@ UpdatePlan planAutomaticUpdate(const BusView &bus, const RecordView &record, con
         return refused(UpdateReason::FileError, plan.receiverClass);
     // A device of the model that waits in update mode is written first: no
     // device is updated while another one waits.
-    for (const int code : {kReceiverDeviceCode, kMouseDeviceCode}) {
-        UpdateTarget waiting = ofKind(sources, code, plan.receiverClass, device.cid, device.mid);
-        const int count = waiting.image.isEmpty() ? 0 : bus.waitingFor(waiting.image);
-        if (waitingReason(count) != UpdateReason::None)
-            return refused(waitingReason(count), plan.receiverClass);
-        if (count == 0)
-            continue;
-        const UpdateTarget &recorded = record.device;
-        if (recorded.deviceCode == code && recorded.mid == waiting.mid
-            && (code == kMouseDeviceCode || recorded.receiverClass == waiting.receiverClass)) {
-            waiting.fromRecord = true;
-            waiting.receiverClass = recorded.receiverClass;
-        }
-        waiting.waiting = true;
-        plan.targets << waiting;
-    }
+    const UpdateReason waiting = addWaitingTargets(plan, bus, record, sources, device.mid, nullptr);
+    if (waiting != UpdateReason::None)
+        return refused(waiting, plan.receiverClass);
     // What it offers: the receiver, and the mouse only when both are new.
     if (!receiver.image.isEmpty() && !device.isWired) {
         plan.targets << receiver;

@@ -40,10 +40,11 @@ enum class UpdateReason {
 
 struct UpdatePlan {
     UpdateReason reason = UpdateReason::None;
-    // The devices to write, in order: a device the record names first.
+    // The devices to write, in order: devices waiting in update mode first.
     QList<UpdateTarget> targets;
-    // Devices the user confirmed that cannot be written now (a run's
-    // confirmation only): the run cannot end well.
+    // Devices the run cannot write (offered ones the confirmation no longer
+    // finds, the recorded device the bus does not show): the run names
+    // them at its end.
     QList<UpdateTarget> unreachable;
     // A device of the plan's model that may wait for an image "bin" does
     // not hold (its device code; 0: none): what can be written is, and the
@@ -65,14 +66,15 @@ struct PlanSources {
 // As "bin" and the configuration are now.
 PlanSources readPlanSources();
 
-// The settings page's update of the chosen device: the receiver and the
-// mouse on its cable listed by the device page (or, with a failure record
-// that names a device, the recorded device and the other part of the
-// product).
+// The settings page's update of the chosen device: a device of its model
+// waiting in update mode first, else the receiver and the mouse on its
+// cable listed by the device page; the record names no device of its own.
 UpdatePlan planSettingsUpdate(const BusView &listed, const DeviceAllInfo &selected, const RecordView &record,
                               const PlanSources &sources);
-// The device list's repair of the recorded device, with the other part of
-// the product when its image differs. No record: nothing, and no reason.
+// The device list's repair: every device of the product waiting in update
+// mode, then the devices of the recorded model on the bus whose image
+// differs; the recorded device the bus does not show is unreachable. No
+// record: nothing, and no reason.
 UpdatePlan planRepair(const BusView &found, const RecordView &record, const PlanSources &sources);
 // The main window's automatic update of the one device shown: its receiver,
 // and the mouse paired with it when the mouse's image is new against the

@@ -2,6 +2,7 @@
 
 #include "HIDUsb.h"
 #include "configsettings.h"
+#include "diagnostics.h"
 #include "devicelink.h"
 #include "deviceenumeration.h"
 #include "devicesearch.h"
@@ -314,30 +315,43 @@ UpdateTarget targetWithImage(int deviceCode, int receiverClass, int cid, int mid
 RecordView readRecordView()
 {
     RecordView view;
+    view.present = !readUpdateFailInfo().isEmpty();
     const QStringList record = readUpdateFailFields();
-    view.present = !record.isEmpty();
-    if (record.isEmpty())
-        return view;
-    const int code = record.at(0).toInt(nullptr, 10);
-    if (code != kMouseDeviceCode && code != kReceiverDeviceCode)
+    int fields[4] = {};
+    for (int i = 0; i < record.size(); ++i) {
+        bool number = false;
+        fields[i] = record.at(i).toInt(&number, 10);
+        // A field that is no number makes the whole record unreadable.
+        if (!number)
+            return view;
+    }
+    if (record.isEmpty() || (fields[0] != kMouseDeviceCode && fields[0] != kReceiverDeviceCode))
         return view;
     UpdateTarget &recorded = view.device;
-    recorded.deviceCode = code;
-    recorded.receiverClass = receiverClassOfText(record.at(1));
-    recorded.cid = record.at(2).toInt(nullptr, 10);
-    recorded.mid = record.at(3).toInt(nullptr, 10);
+    recorded.deviceCode = fields[0];
+    recorded.receiverClass = fields[1];
+    recorded.cid = fields[2];
+    recorded.mid = fields[3];
     recorded.fromRecord = true;
     const RecordedDevice which = readUpdateFailDevice();
     recorded.path = which.path;
     recorded.receiverId = which.receiverId;
-    view.identity = !which.kept ? RecordIdentity::None
-                    : which.path.isEmpty() ? RecordIdentity::Waiting
-                                           : RecordIdentity::Path;
-    view.writeBegun = which.writeBegun;
     return view;
 }
 
 namespace {
+
+// A mouse or a receiver of a model and class the product has: a mouse's
+// class is that of the receiver it was updated beside, or none.
+bool recordReadable(const UpdateTarget &recorded, const ProductModels &product)
+{
+    if (recorded.deviceCode == 0 || recorded.cid != product.cid
+        || std::none_of(product.models.begin(), product.models.end(),
+                        [&recorded](const ProductModels::Model &model) { return model.mid == recorded.mid; }))
+        return false;
+    const bool hasClass = !product.receiverModel(recorded.mid, recorded.receiverClass).isEmpty();
+    return hasClass || (!recorded.isReceiver() && recorded.receiverClass == 0);
+}
 
 bool sameRecordedDevice(const RecordView &record, const UpdateTarget &target)
 {
@@ -347,21 +361,17 @@ bool sameRecordedDevice(const RecordView &record, const UpdateTarget &target)
         return true;
     // Only a record that names its device by its path knows which device
     // of its kind it is.
-    return record.identity == RecordIdentity::Path && record.device.path == target.path;
+    return !record.device.path.isEmpty() && record.device.path == target.path;
 }
 
-void writeRecordOf(const UpdateTarget &target, bool writeBegun = false)
+void writeRecordOf(const UpdateTarget &target)
 {
     // A target that is the recorded device and is not known by a path of
     // its own yet keeps what the record says of it.
-    if (target.fromRecord && target.path.isEmpty()) {
-        const RecordedDevice which = readUpdateFailDevice();
-        writeUpdateFailInfo(target.deviceCode, target.receiverClass, target.cid, target.mid);
-        writeUpdateFailDevice(which.path, which.receiverId, writeBegun);
-        return;
-    }
+    const bool keep = target.fromRecord && target.path.isEmpty();
+    const RecordedDevice which = readUpdateFailDevice();
     writeUpdateFailInfo(target.deviceCode, target.receiverClass, target.cid, target.mid);
-    writeUpdateFailDevice(target.path, target.receiverId, writeBegun);
+    writeUpdateFailDevice(keep ? which.path : target.path, keep ? which.receiverId : target.receiverId);
 }
 
 // The class of a receiver listed with this model id, for the record of a
@@ -378,10 +388,8 @@ int listedReceiverClass(const QList<DeviceAllInfo> &devices, int mid)
 // With no record: the first device of the product found waiting in update
 // mode for an image of "bin", receivers before the mouse. Which device of
 // its model it is, nothing tells.
-bool recordWaitingDevice(const BusView &bus)
+bool recordWaitingDevice(const BusView &bus, const FirmwareShelf &shelf, const ProductModels &product)
 {
-    const FirmwareShelf shelf = readFirmwareShelf();
-    const ProductModels product = readProductModels();
     for (const ProductModels::Model &model : product.models) {
         QList<UpdateTarget> kinds;
         for (int i = 0; i < kReceiverClassCount; ++i)
@@ -401,72 +409,60 @@ bool recordWaitingDevice(const BusView &bus)
 
 } // namespace
 
-UpdateTarget recordedTarget()
+bool recordStands(const RecordView &record, const BusView &bus, const FirmwareShelf &shelf,
+                  const ProductModels &product)
 {
-    UpdateTarget recorded = readRecordView().device;
-    if (recorded.deviceCode != 0)
-        recorded.image = targetWithImage(recorded.deviceCode, recorded.receiverClass, recorded.cid, recorded.mid).image;
-    return recorded;
+    if (!record.present || !recordReadable(record.device, product))
+        return false;
+    UpdateTarget kind = record.device;
+    kind.image = kindWithImage(kind.deviceCode, kind.receiverClass, kind.cid, kind.mid, shelf, product).image;
+    // Without an image to compare with, the user's repair decides.
+    if (kind.image.isEmpty())
+        return true;
+    // A count the library does not give may be a device that waits.
+    if (bus.waitingFor(kind.image) != 0)
+        return true;
+    return std::any_of(bus.devices.begin(), bus.devices.end(), [&kind](const DeviceAllInfo &device) {
+        return kind.sameKind(device) && !runsImage(kind, device);
+    });
 }
 
-bool recordedDeviceRight(const UpdateTarget &recorded, const RecordView &record, const BusView &bus)
+bool recordedDeviceShown(const RecordView &record, const QList<DeviceAllInfo> &devices)
 {
-    // Without an image to compare with, the user's repair decides.
-    if (recorded.image.isEmpty())
-        return false;
-    if (record.identity == RecordIdentity::Path) {
-        const DeviceAllInfo *device = listedAt(recorded, bus.devices);
-        return device && runsImage(recorded, *device);
-    }
-    // A device seen waiting whose path was never known is right only once
-    // its repair has read it back (away, it may still wait), or once a
-    // write of it began whose end the program did not hear.
-    if ((record.identity == RecordIdentity::Waiting && !record.writeBegun) || bus.waitingFor(recorded.image) != 0)
-        return false;
-    bool listed = false;
-    for (const DeviceAllInfo &device : bus.devices) {
-        if (!recorded.sameKind(device))
-            continue;
-        if (!runsImage(recorded, device))
-            return false;
-        listed = true;
-    }
-    return listed;
+    // A path names a port, not a device: only a receiver id other than
+    // the recorded one tells that a device of its kind is another.
+    const UpdateTarget &recorded = record.device;
+    return std::any_of(devices.begin(), devices.end(), [&recorded](const DeviceAllInfo &device) {
+        const QByteArray id = pairingIdOf(device);
+        return recorded.sameKind(device)
+               && (recorded.receiverId.isEmpty() || id.isEmpty() || id == recorded.receiverId);
+    });
 }
 
 bool settleUpdateFailRecord()
 {
-    const bool kept = !readUpdateFailInfo().isEmpty();
+    const QString stored = readUpdateFailInfo();
     const BusView bus = readBus();
-    RecordView record = readRecordView();
-    const UpdateTarget recorded = recordedTarget();
-    if (recorded.deviceCode != 0) {
-        // A record that does not say which device it names, seen while a
-        // device of its kind waits: it names a waiting device from now on.
-        if (record.identity == RecordIdentity::None && bus.waitingFor(recorded.image) > 0) {
-            writeUpdateFailDevice(QString(), QByteArray());
-            record.identity = RecordIdentity::Waiting;
-        }
-        if (!recordedDeviceRight(recorded, record, bus))
+    const FirmwareShelf shelf = readFirmwareShelf();
+    const ProductModels product = readProductModels();
+    if (!stored.isEmpty()) {
+        const RecordView record = readRecordView();
+        if (recordStands(record, bus, shelf, product))
             return true;
+        if (!recordReadable(record.device, product))
+            qCDebug(lcDiagnostics) << "update failure record" << stored << "names no device of the product: removed";
         removeUpdateFailInfo();
-        return recordWaitingDevice(bus);
     }
-    // A record the program cannot read names no device: one that waits in
-    // update mode takes its place.
-    return recordWaitingDevice(bus) || kept;
+    return recordWaitingDevice(bus, shelf, product);
 }
 
-bool recordUnfinishedTarget(const UpdateTarget &target, bool mayComeBack)
+bool recordUnfinishedTarget(const UpdateTarget &target)
 {
     const RecordView record = readRecordView();
-    if (record.device.deviceCode != 0 && !sameRecordedDevice(record, target)) {
-        UpdateTarget recorded = record.device;
-        recorded.image = targetWithImage(recorded.deviceCode, recorded.receiverClass, recorded.cid, recorded.mid).image;
-        if (!recordedDeviceRight(recorded, record, readBus()))
-            return false;
-    }
-    writeRecordOf(target, mayComeBack && target.path.isEmpty());
+    if (record.device.deviceCode != 0 && !sameRecordedDevice(record, target)
+        && recordStands(record, readBus(), readFirmwareShelf(), readProductModels()))
+        return false;
+    writeRecordOf(target);
     return true;
 }
 
@@ -477,11 +473,4 @@ bool forgetRecordOf(const UpdateTarget &target)
         return false;
     removeUpdateFailInfo();
     return true;
-}
-
-void forgetRecordOfNoDevice(int mid)
-{
-    const RecordView record = readRecordView();
-    if (record.device.deviceCode != 0 && record.identity == RecordIdentity::None && record.device.mid == mid)
-        removeUpdateFailInfo();
 }

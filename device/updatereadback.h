@@ -182,55 +182,47 @@ UpdateTarget kindWithImage(int deviceCode, int receiverClass, int cid, int mid, 
 UpdateTarget targetWithImage(int deviceCode, int receiverClass, int cid, int mid);
 
 // ---- The failure record ---------------------------------------------------------------
-// The record names one device (updatetraces.h): its kind and, beside it,
-// which device of that kind.
-
-// How the record says which device of its kind it names.
-enum class RecordIdentity {
-    None,      // it does not: a record an earlier version of the program left
-    Waiting,   // a device seen waiting in update mode, whose path is not known
-    Path       // the device listed at a path
-};
+// The record names a kind of device (updatetraces.h) and, beside it, the
+// device of that kind it was written for. It is a hint the bus confirms,
+// never a lock: a device waiting in update mode is repaired whatever it
+// names, the devices on the bus are offered their update as without it,
+// and whether it stands is judged by its kind alone (recordStands).
 
 // The failure record as the plans read it: the device it names, without
 // an image.
 struct RecordView {
     bool present = false;       // a record is stored, readable or not
-    UpdateTarget device;        // null deviceCode: none, or a broken one
-    RecordIdentity identity = RecordIdentity::None;
-    bool writeBegun = false;    // a write of it began whose end the program did not hear
+    UpdateTarget device;        // null deviceCode: none, or one that cannot be read
 };
 RecordView readRecordView();
 
-// The device the record names, with the image "bin" holds for it; null
-// deviceCode for no or a broken record.
-UpdateTarget recordedTarget();
+// Whether the record stands on this bus, the one rule every check and run
+// goes by. One that cannot be read as a mouse or receiver of a model and
+// class the product has does not; one of a kind the shelf holds no image
+// for does (its repair says the file is missing); any other stands while
+// a device waits in update mode for its kind's image (or the library gives
+// no count) or a listed device of its kind runs another version, whichever
+// device it named.
+bool recordStands(const RecordView &record, const BusView &bus, const FirmwareShelf &shelf,
+                  const ProductModels &product);
 
-// Whether the recorded device is known to be right now. One named by its
-// path answers for itself alone; one seen waiting whose path was never
-// known only through its repair, or once a write of it began whose end
-// the program did not hear and nothing waits; of a record that says
-// nothing of its device, every listed device of its kind must run its
-// image, with none waiting.
-bool recordedDeviceRight(const UpdateTarget &recorded, const RecordView &record, const BusView &bus);
+// Whether the bus may show the device the record names: a listed device of
+// its kind that carries the recorded receiver id or none, or of a record
+// without a receiver id any listed device of its kind.
+bool recordedDeviceShown(const RecordView &record, const QList<DeviceAllInfo> &devices);
 
-// The failure record follows the devices:
-//   - a record whose device is known to be right is removed;
-//   - with no record, a device of the product waiting in update mode for
-//     an image of "bin" is recorded, so that its repair is offered.
-// True when a record remains. Not while an update may write a device: the
-// caller asks that first.
+// Settles the record on the bus as it is now: one that no longer stands is
+// removed (the diagnostics say why one is unreadable), and with no record a
+// device of the product waiting in update mode for an image of "bin" is
+// recorded, so that its repair is offered. True when a record remains. Not
+// while an update may write a device: the caller asks that first.
 bool settleUpdateFailRecord();
 
 // Writes the record for a target whose write may leave it not right,
-// unless the record names another device that is not right yet: a second
-// failure never hides the first. `mayComeBack`: its write begins, or ended
-// well and it has not answered yet. Whether the record names it now.
-bool recordUnfinishedTarget(const UpdateTarget &target, bool mayComeBack = false);
+// unless a record of another device still stands: a second failure never
+// hides the first. Whether the record names it now.
+bool recordUnfinishedTarget(const UpdateTarget &target);
 // Removes the record when it names this target.
 bool forgetRecordOf(const UpdateTarget &target);
-// Removes a record that names no device of its kind, of this model: a run
-// of that model read every target back right.
-void forgetRecordOfNoDevice(int mid);
 
 #endif // UPDATEREADBACK_H

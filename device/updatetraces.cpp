@@ -63,22 +63,20 @@ RecordedDevice readUpdateFailDevice()
     RecordedDevice device;
     if (!value.isValid())
         return device;
-    // "path|receiver id in hex|w": the path may hold any character but the
-    // last two bars.
+    // "path|receiver id in hex|": the path may hold any character but the
+    // last two bars (after the last, earlier versions kept a mark).
     const QString text = value.toString();
-    const QStringList tail = text.section(QLatin1Char('|'), -2).split(QLatin1Char('|'));
     device.kept = true;
     device.path = text.section(QLatin1Char('|'), 0, -3);
-    device.receiverId = QByteArray::fromHex(tail.value(0).toLatin1());
-    device.writeBegun = tail.value(1) == QLatin1String("w");
+    device.receiverId = QByteArray::fromHex(text.section(QLatin1Char('|'), -2, -2).toLatin1());
     return device;
 }
 
-void writeUpdateFailDevice(const QString &path, const QByteArray &receiverId, bool writeBegun)
+void writeUpdateFailDevice(const QString &path, const QByteArray &receiverId)
 {
     RegistryKey(updateTraceKeyPath())
-        .setValue(QLatin1String(kFailDevice), path + QLatin1Char('|') + QString::fromLatin1(receiverId.toHex())
-                                                  + QLatin1Char('|') + (writeBegun ? "w" : ""));
+        .setValue(QLatin1String(kFailDevice),
+                  path + QLatin1Char('|') + QString::fromLatin1(receiverId.toHex()) + QLatin1Char('|'));
 }
 
 QString updateLogPath()

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -70,7 +72,11 @@ private:
     QToolButton *tool(const char *name) { return dialog->findChild<QToolButton *>(name); }
 
 private slots:
-    void initTestCase() { startFirmwareTests(); }
+    void initTestCase()
+    {
+        startFirmwareTests();
+        QLoggingCategory::setFilterRules("quz.diagnostics.debug=true");
+    }
 
     void init()
     {
@@ -172,6 +178,20 @@ private slots:
             1, "210,4,33,1");
         row("a mouse recorded without saying which, one on its cable", "210,4,33,1", updateBench(),
             QStringList{"M1", "R1"}, "mouse", 12, 1, "210,4,33,1");
+        // A record never refuses a device on the bus: the recorded mouse on
+        // its cable in another port is updated, a waiting device of
+        // another model repaired (a record of a kind with no image keeps
+        // its file missing; one whose kind runs its images goes).
+        const QString bench = receiverFixture("R1", 4, 1) + mouseFixture("M2", 1, true);
+        row("a recorded mouse on its cable in another port", "210,4,33,1|M2@P1", bench + "port=P2\n",
+            QStringList{"M2", "R1"}, "receiver mouse", 12, 2, "210,4,33,1");
+        row("another model's receiver waits beside a mouse record, no mouse image", "210,4,33,1", waiting8k,
+            QStringList{"M3"}, "8k", 12, 1, "210,4,33,1");
+        row("another model's receiver waits beside a mouse record", "210,4,33,1", waiting8k, QStringList{"M3"},
+            "mouse 8k", 12, 1, "211,8,33,2");
+        // A record that is no mouse or receiver of the product is removed.
+        for (const char *unreadable : {"garbage", "0,0,0,0", "211,1,33,1", "210,4,-33,1", "210,4,33,1,5"})
+            row(unreadable, unreadable, bench, m2, "receiver mouse", -1, 0, "");
     }
     void checkDecides()
     {
@@ -186,8 +206,16 @@ private slots:
         bench(fixture, listed, images);
         // "record|id": the record names that device by its path.
         setRecord(record.section('|', 0, 0));
-        if (record.contains('|'))
-            writeUpdateFailDevice(QString::fromStdString(hidsim::pathOf(record.section('|', 1).toLatin1())), QByteArray());
+        const QString named = record.section('|', 1);
+        // "|id@port": the path that device had in another port.
+        QString path = QString::fromStdString(hidsim::pathOf(named.section('@', 0, 0).toLatin1()));
+        if (named.contains('@'))
+            path = path.section('/', 0, -2) + '/' + named.section('@', 1);
+        if (!named.isEmpty())
+            writeUpdateFailDevice(path, QByteArray());
+        // The diagnostics say why a record goes unread.
+        if (text < 0 && !record.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("update failure record .* removed"));
         hidsim::clearCalls();
         dialog->SlotRepairCheckUpdate();
 

@@ -150,7 +150,7 @@ private slots:
             << both << QStringList{"R1"} << "R1" << "211,4,33,1" << 0x103 << 0x106 << 115 << 0 << "=";
         QTest::newRow("mouse failed, a mouse listed") << both << m1 << "M1" << "210,4,33,1" << 0x103 << 0x106 << 23 << 0 << "=";
         QTest::newRow("recorded CID of another product")
-            << receiverWaitingBench() << m1 << "M1" << "211,4,34,1" << 0x103 << 0x106 << 25 << 0 << "=";
+            << receiverWaitingBench() << m1 << "M1" << "211,4,34,1" << 0x103 << 0x106 << -1 << 2 << "211,4,33,1";
         QTest::newRow("receiver failed, no receiver image")
             << receiverWaitingBench() << m1 << "M1" << "211,4,33,1" << 0 << 0x106 << 116 << 0 << "=";
         QTest::newRow("receiver failed, nothing in update mode")

@@ -123,7 +123,7 @@ BusView tableBus(const QString &words)
 
 // A record of a table: "-" none, else "R"/"M" with ":none" (it names no
 // device, as earlier versions left it), ":wait" (a device seen waiting),
-// ":@path"; "!" after it: a write of it began whose end was not heard.
+// ":@path", then "#r<n>" the receiver id it went by.
 RecordView tableRecord(const QString &word)
 {
     RecordView view;
@@ -135,12 +135,10 @@ RecordView tableRecord(const QString &word)
     view.device.cid = 33;
     view.device.mid = 1;
     view.device.fromRecord = true;
-    const QString which = word.section(':', 1).remove('!');
-    view.identity = which == "none" ? RecordIdentity::None
-                    : which == "wait" ? RecordIdentity::Waiting
-                                      : RecordIdentity::Path;
+    const QString which = word.section(':', 1).section('#', 0, 0);
     view.device.path = which.startsWith('@') ? which.mid(1) : QString();
-    view.writeBegun = word.endsWith('!');
+    if (word.contains('#'))
+        view.device.receiverId = QByteArray::fromHex("3A51") + char(word.section('#', 1).mid(1).toInt());
     return view;
 }
 
@@ -406,6 +404,13 @@ private slots:
             << "settings" << mouseWaitingBench() + receiverFixture("R8", 8, 2, "M3") + mouseFixture("M3", 2, true)
             << QStringList{"R8", "M3"} << "R8" << "210,4,33,1" << "211:2:0x103:QZR-8K 210:2:0x106:QZM-Q2"
             << "fail R8 40" << true << "" << "Progress 3" << 17 << "210,4,33,1";
+        // An update of the other model that completes leaves the record of
+        // the first, whose mouse on its cable is still older.
+        QTest::newRow("settings: the other model updated beside an older record of the first")
+            << "settings" << receiverFixture("R8", 8, 2, "M3") + mouseFixture("M3", 2, true) + mouseFixture("M2", 1, true)
+            << QStringList{"R8", "M3"} << "R8" << "210,4,33,1"
+            << "211:2:0x103:QZR-8K 210:2:0x106:QZM-Q2 210:1:0x106:QZM-Q1" << "" << true << "M3 R8" << "Progress 1" << 100
+            << "210,4,33,1";
         // A receiver class whose model the configuration leaves empty has no
         // image, not even one with an empty model name: neither the check
         // nor the run flashes it.
@@ -451,6 +456,13 @@ private slots:
         QTest::newRow("repair: the images gone before the run")
             << "repair" << boot << m2 << "" << "211,4,33,1" << images << "drop images" << true << "" << "AutoRepair 16" << 0
             << "211,4,33,1";
+        // The recorded mouse is away; another, paired elsewhere, is in its
+        // port: that one is updated, and the end names the recorded mouse
+        // as not on its cable (half of the run done).
+        QTest::newRow("repair: another mouse in the recorded mouse's port")
+            << "repair" << receiverFixture("R1", 4, 1) + mouseFixture("M3", 1, true) + "paired=11 22 33\nport=P1\n"
+            << QStringList{"M3", "R1"} << "" << "210,4,33,1|M3#3A5104" << "211:1:0x102:QZR-4K " + mouseOnly << ""
+            << true << "M3" << "Progress 12" << 50 << "";
         QTest::newRow("repair: the updater falls silent")
             << "repair" << boot << m2 << "" << "211,4,33,1" << images << "silent" << true << "" << "Progress 13" << 0
             << "211,4,33,1";
@@ -473,7 +485,12 @@ private slots:
         QVERIFY(hidsim::reset(folder->fixture("bench", fixture).toUtf8().constData()));
         hidsim::setTimeScale(0.02);
         addImages(images);
-        setUpdateFailRecord(record);
+        setUpdateFailRecord(record.section('|', 0, 0));
+        // "record|device#receiver id": it names that device's port and id.
+        const QByteArray named = record.section('|', 1).section('#', 0, 0).toLatin1();
+        if (!named.isEmpty())
+            writeUpdateFailDevice(QString::fromStdString(hidsim::pathOf(named.constData())),
+                                  QByteArray::fromHex(record.section('#', 1).toLatin1()));
         const QMap<QString, int> before = firmwareOnTheBench();
         const bool settings = entry == "settings";
         UpdateEngine *engine = UpdateEngine::instance();
@@ -649,36 +666,41 @@ private slots:
             QCOMPARE(page->findChild<QToolButton *>("Receive_2")->text(), textNamed(bar == 100 ? "FormSetting 18" : "FormSetting 7"));
     }
 
-    // Whether the recorded device is known right, from the record and the
-    // bus alone (the images 0x0103 and 0x0106); a record that stays asks
-    // for a repair for ever.
-    void recordedDevicesRight_data()
+    // Whether the record stands, from the record and the bus alone (the
+    // images 0x0103 and 0x0106 of model 1): judged by its kind, whichever
+    // device it names; "=text" is a record as stored.
+    void recordStands_data()
     {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("bus");
-        QTest::addColumn<bool>("right");
-        QTest::newRow("at its path, on its image") << "M:@b" << "M@b=0106 M@a=0105" << true;
-        QTest::newRow("at its path, older") << "M:@b" << "M@b=0105 M@a=0106" << false;
-        QTest::newRow("away, another of its kind on the image") << "M:@b" << "M@a=0106" << false;
+        QTest::addColumn<bool>("stands");
+        QTest::newRow("at its path, on its image, another older") << "M:@b" << "M@b=0106 M@a=0105" << true;
+        QTest::newRow("at its path, older") << "M:@b" << "M@b=0105 M@a=0106" << true;
+        QTest::newRow("away, another of its kind on the image at its path") << "M:@b" << "M@b=0106" << false;
         QTest::newRow("seen waiting, nothing waits now") << "M:wait" << "M@a=0106" << false;
-        QTest::newRow("seen waiting, written unheard, on its image") << "M:wait!" << "M@a=0106" << true;
-        QTest::newRow("seen waiting, written unheard, still waiting") << "M:wait!" << "M@a=0106 wm1" << false;
-        QTest::newRow("an older record, every one of its kind on the image") << "R:none" << "R@r=0103 M@b=0105" << true;
-        QTest::newRow("an older record, one of its kind older") << "M:none" << "M@a=0106 M@b=0105" << false;
-        QTest::newRow("an older record, one waiting") << "M:none" << "M@a=0106 wm1" << false;
-        QTest::newRow("an older record, none of its kind listed") << "M:none" << "R@r=0103" << false;
+        QTest::newRow("on its image, one waiting") << "M:@b" << "M@b=0106 wm1" << true;
+        QTest::newRow("no count of waiting devices") << "M:none" << "M@a=0106 wm-1" << true;
+        QTest::newRow("every one of its kind on the image") << "R:none" << "R@r=0103 M@b=0105" << false;
+        QTest::newRow("none of its kind on the bus") << "M:none" << "R@r=0103" << false;
+        QTest::newRow("another model's mouse older") << "M:none" << "M@a=0106 Q@q=0105" << false;
+        QTest::newRow("a receiver of its class older") << "=211,4,33,1" << "R@r=0102" << true;
+        // A kind with no image keeps its repair's missing file.
+        QTest::newRow("a kind with no image") << "=210,8,33,2" << "R@r=0103" << true;
+        for (const char *text : {"garbage", "0,0,0,0", "abc,4,33,1", "-1,-1,-1,-1", "211,8,33,1", "211,0,33,1",
+                                 "211,-4,33,1", "210,4,-33,1", "210,4,33,257", "210,4,33,99999999999", "210,4,33,1,5"})
+            QTest::addRow("unreadable: %s", text) << "=" + QString(text) << "R@r=0102 M@b=0105" << false;
     }
 
-    void recordedDevicesRight()
+    void recordStands()
     {
         QFETCH(QString, record);
         QFETCH(QString, bus);
-        QFETCH(bool, right);
-        const RecordView view = tableRecord(record);
-        UpdateTarget recorded = view.device;
-        recorded.image = view.device.isReceiver() ? firmwareImageBytes(kReceiverDeviceCode, 1, 0x0103, "QZR-4K")
-                                                  : firmwareImageBytes(kMouseDeviceCode, 1, 0x0106, "QZM-Q1");
-        QCOMPARE(recordedDeviceRight(recorded, view, tableBus(bus)), right);
+        QFETCH(bool, stands);
+        addImages("211:1:0x0103:QZR-4K 210:1:0x0106:QZM-Q1");
+        if (record.startsWith('='))
+            RegistryKey(updateTraceKeyPath()).setValue("UpdateFailInfo", record.mid(1));
+        const RecordView view = record.startsWith('=') ? readRecordView() : tableRecord(record);
+        QCOMPARE(::recordStands(view, tableBus(bus), readFirmwareShelf(), readProductModels()), stands);
     }
 
     // What a run knows of its target over the reads of the bus it makes,
@@ -822,11 +844,11 @@ private slots:
     // The plans, from the devices listed, the record and the images alone.
     // The place: "settings <path of the card's device>", "repair" or "auto
     // <the mouse's kept version>"; the bus as readBackChoices' moments; the
-    // record "-" (none) or "R"/"M" with ":none" (it names no device, as
-    // earlier versions left it), ":wait" (a device seen waiting) or ":@path";
-    // the images "r<version>" / "m<version>". Expected: the reason, then the
-    // targets in order ("M@" one without a path), then "!R"/"!M" for a part
-    // whose image is missing.
+    // record as tableRecord reads it; the images "r<version>" /
+    // "m<version>". Expected: the reason, then the targets in order ("M@"
+    // one without a path, "*" taken for the recorded one), "~R"/"~M" the
+    // recorded device the run names as not connected, then "!R"/"!M" for a
+    // part whose image is missing.
     void plans_data()
     {
         QTest::addColumn<QString>("place");
@@ -847,21 +869,39 @@ private slots:
         QTest::newRow("an older receiver record, nothing waiting")
             << "settings r" << "R@r=0102#r1 M@b=0106#r1" << "R:none" << both << "None R@r";
         QTest::newRow("an older record, a mouse waiting")
-            << "settings r" << "R@r=0103#r1 wm1" << "M:none" << both << "None M@";
+            << "settings r" << "R@r=0103#r1 wm1" << "M:none" << both << "None M@*";
+        // The recorded mouse listed at its path is written once.
+        QTest::newRow("a recorded mouse at its path, from the receiver's card")
+            << "settings r" << "R@r=0102#r1 M@b=0105#r1" << "M:@b" << both << "None R@r M@b";
+        // The recorded mouse in another port: updated as without a record.
+        QTest::newRow("a recorded mouse in another port, from the receiver's card")
+            << "settings r" << "R@r=0103#r1 M@c=0105#r1" << "M:@b#r1" << both << "None M@c";
+        QTest::newRow("a recorded mouse in another port, the list's repair")
+            << "repair" << "R@r=0103#r1 M@c=0105#r1" << "M:@b#r1" << both << "None M@c";
+        // Another mouse at its path: it is updated, the recorded one is
+        // named as not connected.
+        QTest::newRow("another mouse at the recorded mouse's path")
+            << "repair" << "R@r=0103#r1 M@b=0105#r3" << "M:@b#r2" << both << "None M@b ~M";
+        // A mouse of another model is no second mouse.
+        QTest::newRow("the recorded mouse beside another model's mouse")
+            << "repair" << "R@r=0103#r1 M@b=0105#r1 Q@q=0105" << "M:@b" << both << "None M@b";
         QTest::newRow("the list's repair of an older record")
             << "repair" << "R@r=0103#r1 M@b=0105#r1" << "M:none" << both << "None M@b";
         QTest::newRow("an older record, a mouse waiting, no mouse image")
             << "repair" << "R@r=0103#r1 wm1" << "M:none" << "r0103" << "NoMouseImage";
         QTest::newRow("both waiting, no receiver image") << "repair" << "wm1" << "R:wait" << "m0106" << "None M@ !R";
         QTest::newRow("a waiting mouse beside another on its image")
-            << "repair" << "R@r=0103#r1 M@a=0106#r1 wm1" << "M:wait" << both << "None M@";
+            << "repair" << "R@r=0103#r1 M@a=0106#r1 wm1" << "M:wait" << both << "None M@*";
         QTest::newRow("a recorded mouse away") << "repair" << "R@r=0103#r1" << "M:@b" << both << "NoCable";
         QTest::newRow("a recorded mouse at its path, the receiver older")
-            << "repair" << "R@r=0102#r1 M@b=0105#r1" << "M:@b" << both << "None M@b R@r";
+            << "repair" << "R@r=0102#r1 M@b=0105#r1" << "M:@b" << both << "None R@r M@b";
         QTest::newRow("two mice waiting") << "repair" << "R@r=0103#r1 wm2" << "M:wait" << both << "SameDevice";
         QTest::newRow("no count of waiting devices") << "repair" << "R@r=0103#r1 wm-1" << "M:wait" << both << "NoAnswer";
         QTest::newRow("the automatic update: the mouse by no path")
             << "auto 0105" << "R@r=0102#r1" << "-" << both << "None R@r M@";
+        // A waiting receiver repaired is the record's: its record goes.
+        QTest::newRow("the automatic update: a receiver waits beside a receiver record")
+            << "auto 0106" << "R@r=0102#r1 wr1" << "R:wait" << both << "None R@* R@r";
     }
 
     void plans()
@@ -895,7 +935,9 @@ private slots:
                                          "NoAnswer", "StillWriting"};
         QStringList got{reasons.value(int(plan.reason))};
         for (const UpdateTarget &target : qAsConst(plan.targets))
-            got << QString(target.isReceiver() ? "R@" : "M@") + target.path;
+            got << QString(target.isReceiver() ? "R@" : "M@") + target.path + (target.fromRecord ? "*" : "");
+        for (const UpdateTarget &target : qAsConst(plan.unreachable))
+            got << (target.isReceiver() ? "~R" : "~M");
         if (plan.missingImage)
             got << (plan.missingImage == kReceiverDeviceCode ? "!R" : "!M");
         QCOMPARE(got.join(' '), expected);
