@@ -291,7 +291,9 @@ QString fixtureOf(const QStringList &ids, const QMap<QString, QStringList> &star
             if (reached.contains(id))
                 text += "mouse=" + reached.value(id) + "\n";
         } else {
-            attachedThere = (d.cable || s.contains("cable")) && !out;
+            // A mouse is written on its cable: one that starts waiting in
+            // update mode is there unless it starts away.
+            attachedThere = (d.cable || s.contains("cable") || s.contains("waiting")) && !out;
             const QString paired =
                 carried.value(id, d.partner.isEmpty() ? d.rid : benchDevice(d.partner).rid);
             text += QString("[%1]\ntype=mouse\nmid=%2\nversion=%3\nonline=%4\ncable=%5\npaired=%6\n")
@@ -1903,7 +1905,8 @@ private:
         hidsim::clearCalls();
         started = firmwareOnTheBench();
         attachedAtStart = devicesThat(attached);
-        waitedAtStart = devicesThat(waits);
+        // Away or not, a device that starts waiting was written before.
+        waitedAtStart = devicesThat([&](const QString &id) { return starts.value(id).contains("waiting"); });
         for (const QString &id : qAsConst(devices)) {
             plugged[id] = attached(id);
             online[id] = !starts.value(id).contains("offline");
@@ -2105,6 +2108,10 @@ private slots:
         // before it hears the end: the record, of a device seen waiting, says
         // that the write began. The mouse waiting beside it has no image.
         row("the program ended as the waiting receiver's write is over", "bench R1 M1 M2; start R1 waiting; start M2 waiting; start record 211,4,33,1; image receiver newer 0x104 r.bin; run repair; ended 100%: restart; settle");
+        // A mouse that starts waiting in update mode was written on its
+        // cable, and its record names it there; away, it still holds it.
+        row("a waiting mouse without a cable of its own", "bench R1 M1; start M1 waiting; image mouse newer 0x107 m.bin; run repair; dismiss ok");
+        row("a waiting mouse away from the start", "bench R1 M1 M2; start M2 waiting; start M2 out; image mouse newer 0x107 m.bin; run settings R1; dismiss ok; settle away M2");
         QTest::newRow("drawn") << QStringList();
     }
 
