@@ -64,7 +64,12 @@
 //       named keeps it, also while it is away, and one attached for which
 //       bin/ holds an image is named by it; none once every device that was
 //       written runs its image, attached (a mouse is never read through a
-//       receiver, which may reach another mouse by the same id).
+//       receiver, which may reach another mouse by the same id). A record
+//       is a hint, of whatever text: it never turns the update or repair
+//       of a device on the bus into a refusal, and the one a schedule
+//       started with is gone once it settles unless it reads as a device
+//       of the product whose kind waits in update mode, runs another
+//       version than its image, or has no usable image in bin/.
 //   (I0: every run ends, and a confirmation starts something.)
 // A rule that cannot be judged where it is checked says why, in the trace.
 //
@@ -74,8 +79,11 @@
 // <version>|out|cable|offline|waiting", "start <mouse> paired <receiver>"
 // (it carries that receiver's id, of the bench or not, and the receiver
 // reaches it; a mouse paired with it before keeps the id: two mice carry
-// one id), "start record <code,class,CID,MID>" (a record an earlier version
-// left, naming no device); "image receiver|mouse|mouse2
+// one id), "start record <text>" (a record of any text an earlier version
+// left, naming no device; "... at <device> [<port>]" naming that device at
+// its path, or at the path another port gives it, "... at
+// nowhere|empty|nopath" naming a path no device has, an empty text or no
+// path); "image receiver|mouse|mouse2
 // newer|same|header|truncated|empty|wrongmodel <version> <file>", "keep
 // mouse version <version>" (the registry's), "run settings
 // <device>|repair|auto" followed by its moments "before confirm: <action>",
@@ -126,6 +134,7 @@
 
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QThread>
@@ -362,9 +371,10 @@ bool earlier(const Moment &a, const Moment &b)
 // Each step, action and moment, a pattern a word: a word as it is, "a|b" for
 // either, or a placeholder: <device>, <mouse>, <receiver> of the bench,
 // <paired> any receiver (for the id it gives), <n>, <percent>, <hex>,
-// <kind>, <quality>, <file>, <record>.
+// <kind>, <quality>, <file>, <port>, <text> (any word).
 const QStringList kStarts{"start <device> <hex>|out|cable|offline|waiting", "start <mouse> paired <paired>",
-                          "start record <record>"};
+                          "start record <text>", "start record <text> at <device>",
+                          "start record <text> at <device> <port>", "start record <text> at nowhere|empty|nopath"};
 const QStringList kSteps{"keep mouse version <hex>", "run settings <device>", "run repair|auto",
                          "dismiss ok|close|escape", "settle", "settle away <device>"};
 const QStringList kActions{"fail <device> <n>", "silent <device>", "hold <device> short|long", "plug <device> 0|1",
@@ -404,10 +414,10 @@ bool wordFits(const QString &word, const QString &pattern, const QStringList &be
         return std::any_of(std::begin(kKinds), std::end(kKinds), [&](const ImageKind &k) { return k.name == word; });
     if (pattern == "<quality>")
         return kQualities.contains(word);
-    if (pattern == "<file>")
+    if (pattern == "<file>" || pattern == "<text>")
         return !word.isEmpty();
-    if (pattern == "<record>")
-        return QRegularExpression("^\\d+,\\d+,\\d+,\\d+$").match(word).hasMatch();
+    if (pattern == "<port>")   // P1, P2..., or the port a device starts in by default: its id
+        return QRegularExpression("^P\\d{1,2}$").match(word).hasMatch() || knownDevice(word);
     return word == pattern;
 }
 
@@ -708,6 +718,7 @@ private:
     QMap<QString, QString> usableFile;          // by kind
     QMap<QString, int> usableVersion;           // by kind
     QMap<QString, QSet<int>> usableVersions;    // by kind, every usable image's so far
+    QSet<QString> damagedKinds;                 // kinds of which an unusable image was put in bin/
     QMap<QString, int> verifyPending;           // a failed check set: the device's writes then
     double scale = 0;
     int confirmations = 0;
@@ -727,7 +738,8 @@ private:
     QSet<QString> slowComebacks;   // devices given a late comeback in this schedule
     bool judgePage = false;                     // the run's end view may turn the page
     QStringList recordHolders;                  // the waiting devices the record named
-    QString olderRecord;                        // a record an earlier version left, naming no device
+    QString olderRecord;                        // the record the schedule started with (any text)
+    QVariant olderDevice;                       // and the device it names, as stored
     QSet<int> completedModels;                  // of runs that said "Update completed."
     // Inside a run: what a write held behind the gate lets come first (false:
     // the write stays held, for the restart that cuts it), and what comes
@@ -1004,6 +1016,8 @@ private:
             usableFile.remove(kind);
             usableVersion.remove(kind);
         }
+        if (w.at(2) != "newer" && w.at(2) != "same")
+            damagedKinds << w.at(1);
         if (w.at(2) == "newer" || w.at(2) == "same") {
             // The one usable image of its kind.
             QFile::remove(folder->path() + "/bin/" + usableFile.value(w.at(1)));
@@ -1075,6 +1089,7 @@ private:
         if (!view || !view->isVisible())
             return;
         const QString text = view->stateText();
+        violated(text.isEmpty(), "I5", "the dialog shows no text");
         const auto says = [&](std::initializer_list<QString> texts) {
             return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return !t.isEmpty() && t == text; });
         };
@@ -1208,7 +1223,9 @@ private:
     // program has not written one of its own.
     bool olderRecordStands()
     {
-        if (!olderRecord.isEmpty() && (readUpdateFailInfo() != olderRecord || readUpdateFailDevice().kept))
+        if (!olderRecord.isEmpty()
+            && (readUpdateFailInfo() != olderRecord
+                || RegistryKey(updateTraceKeyPath()).value("UpdateFailDevice") != olderDevice))
             olderRecord.clear();
         return !olderRecord.isEmpty();
     }
@@ -1250,12 +1267,11 @@ private:
         // The program sees a device waiting in update mode only through an
         // image that fits it.
         const auto seen = [this](const QString &id) { return attached(id) && usableOf(id) >= 0; };
-        // An earlier version's record stands for a device of its model; one
-        // that names a device written and not known right is not given up
-        // for a second failure.
-        const bool olderOfModel = older && std::any_of(waiting.begin(), waiting.end(), [&](const QString &id) {
-                                      return attached(id) && midOf(id) == record.value(3).toInt();
-                                  });
+        // The record the schedule started with is a hint, of whatever text:
+        // which record stands beside a waiting device is the program's (the
+        // waiting one is repaired all the same); one that names a device
+        // written and not known right is not given up for a second failure.
+        const bool olderOfModel = older;
         const bool firstKept = !devicesThat([&](const QString &id) {
                                     return recordNames(record, id) && written(id) && !knownRight(id);
                                 }).isEmpty();
@@ -1281,14 +1297,56 @@ private:
                      .arg(record.join(',')));
     }
 
+    // The kind of device a record reads as: a mouse or receiver of a model
+    // and class the product has (model 1: QZM-Q1 and the 4K receiver, model
+    // 2: QZM-Q2 and the 8K receiver; a mouse's class 0 or its receiver's);
+    // "?" for a mouse of another class, empty for none.
+    static QString recordKind(const QStringList &fields)
+    {
+        bool ok = fields.size() == 4;
+        QVector<int> f;
+        for (const QString &field : fields) {
+            bool number = false;
+            f << field.toInt(&number);
+            ok = ok && number && field == QString::number(f.last());
+        }
+        if (!ok || f.at(2) != 33 || (f.at(3) != 1 && f.at(3) != 2))
+            return QString();
+        const int receiverClass = f.at(3) == 1 ? 4 : 8;
+        if (f.at(0) == 211)
+            return f.at(1) != receiverClass ? QString() : f.at(3) == 1 ? "receiver" : "receiver2";
+        if (f.at(0) != 210)
+            return QString();
+        return f.at(1) != 0 && f.at(1) != receiverClass ? "?" : f.at(3) == 1 ? "mouse" : "mouse2";
+    }
+
+    // The record the schedule started with has a reason to stay while a
+    // device of its kind waits in update mode or runs another version than
+    // its usable image, or while bin/ holds no usable image of its kind
+    // (its repair says that the file is missing). One that reads as no
+    // device of the product has none.
+    bool olderRecordHasReason()
+    {
+        const QString kind = recordKind(readUpdateFailFields());
+        if (kind == "?" || (!kind.isEmpty() && !usableVersion.contains(kind)))
+            return true;
+        return !devicesThat([&](const QString &id) {
+                    return kindOf(id).name == kind && (waits(id) || runs(id) != usableOf(id));
+                }).isEmpty();
+    }
+
     // I6: no record once every device written is attached and runs its
-    // image.
-    void checkRecordGone()
+    // image; once the schedule has settled, none that outlives the bus's
+    // reason for it, whatever device it named.
+    void checkRecordGone(bool settled = false)
     {
         const QStringList writtenOnes = devicesThat([this](const QString &id) { return written(id); });
         const QStringList unsure = devicesThat([this](const QString &id) { return written(id) && !knownRight(id); });
-        // An earlier version's record goes with a completed run of its model.
-        const bool olderStays = olderRecordStands() && !completedModels.contains(readUpdateFailFields().at(3).toInt());
+        // Inside the schedule the record it started with goes with a
+        // completed run of its model.
+        const bool olderStays =
+            olderRecordStands()
+            && (settled ? olderRecordHasReason() : !completedModels.contains(readUpdateFailFields().value(3).toInt()));
         if (!unsure.isEmpty() || recordUnsure(readUpdateFailFields()) || olderStays) {
             notApplicable("I6 (no record once every written device runs its image)",
                           olderStays ? "an earlier version's record" : unsure.join(", ") + " not right or away");
@@ -1424,7 +1482,60 @@ private:
         }
         idle();
         checkTexts();
+        checkNotRefused(w);
         return true;
+    }
+
+    // What the run's dialog, or the settings page's notice, says.
+    QString shownText()
+    {
+        if (view && view->isVisible())
+            return view->stateText();
+        QStringList texts;
+        if (page && page->updateNotice()->isVisible()) {
+            for (const QLabel *label : page->updateNotice()->findChildren<QLabel *>())
+                texts << label->text();
+        }
+        return texts.join(' ').trimmed();
+    }
+
+    // I6: a record, of whatever text, never turns the update or the repair
+    // of a device on the bus into a refusal. Judged where nothing else
+    // stands in the way: the device waits attached in update mode (a
+    // repair) or is the mouse on its cable whose card was opened, off its
+    // image (an update); of its model one device of each kind the bench has
+    // is attached, bin/ holds a usable image of its kind and no damaged one
+    // of either, and no other device waits.
+    void checkNotRefused(const QStringList &w)
+    {
+        const QString record = readUpdateFailInfo(), text = shownText();
+        const auto formText = [](int position) { return langText(g_langFormSetting, 0, position); };
+        const QStringList refusals{autoRepair(2),  autoRepair(5),  autoRepair(6),  autoRepair(7),
+                                   autoRepair(8),  autoRepair(16), autoRepair(17), formText(15),
+                                   formText(23),   formText(24),   formText(25)};
+        if (record.isEmpty() || !refusals.contains(text))
+            return;
+        const QStringList due = w.at(1) == "repair"
+                                    ? devicesThat([](const QString &id) { return waits(id) && attached(id); })
+                                    : devicesThat([&](const QString &id) {
+                                          return id == w.at(2) && !isReceiver(id) && attached(id) && !waits(id);
+                                      });
+        const auto clear = [&](const QString &d) {
+            const bool othersWait = !devicesThat([&](const QString &id) { return id != d && waits(id); }).isEmpty();
+            for (const bool receiver : {true, false}) {
+                const QStringList kind = devicesThat(
+                    [&](const QString &id) { return isReceiver(id) == receiver && midOf(id) == midOf(d); });
+                const QString name = kind.isEmpty() ? QString() : kindOf(kind.first()).name;
+                const int in = devicesThat([&](const QString &id) { return kind.contains(id) && attached(id); }).size();
+                const bool own = receiver == isReceiver(d);
+                if (!kind.isEmpty() && (in != 1 || (own && !usableVersion.contains(name)) || damagedKinds.contains(name)))
+                    return false;
+            }
+            return !othersWait && (waits(d) || offItsImage(d));
+        };
+        const QStringList refused = devicesThat([&](const QString &id) { return due.contains(id) && clear(id); });
+        violated(!refused.isEmpty(), "I6",
+                 QString("the record %1 turns the %2 of %3 into \"%4\"").arg(record, w.at(1) == "repair" ? "repair" : "update", refused.join(", "), text));
     }
 
     // run <entry> [device], with its moments.
@@ -1836,10 +1947,35 @@ private:
         waitForDevices();
         showList();
         checkRecord(RecordCheck::Settled);
-        checkRecordGone();
+        checkRecordGone(true);
     }
 
     // ---- A schedule ---------------------------------------------------------------------
+
+    // The receiver id a device goes by: a receiver's own, the one a mouse
+    // carries.
+    static QByteArray receiverIdOf(const QString &id)
+    {
+        const std::vector<unsigned char> rid = isReceiver(id) ? hidsim::receiverId(id.toLatin1().constData())
+                                                              : hidsim::pairedReceiverId(id.toLatin1().constData());
+        return QByteArray(reinterpret_cast<const char *>(rid.data()), int(rid.size()));
+    }
+
+    // The device a record given at the start names: a bench device by its
+    // receiver id at its path, or at the path another port gives it; a path
+    // no device has; an empty text; a text that is no path.
+    void nameInRecord(const QStringList &where)
+    {
+        if (where.at(0) == "empty" || where.at(0) == "nopath") {
+            RegistryKey(updateTraceKeyPath()).setValue("UpdateFailDevice", where.at(0) == "empty" ? "" : "COM3");
+            return;
+        }
+        const QString id = where.at(0) == "nowhere" ? devices.first() : where.at(0);
+        QString path = QString::fromStdString(hidsim::pathOf(id.toLatin1()));
+        if (where.size() > 1 || where.at(0) == "nowhere")
+            path = path.section('/', 0, -2) + '/' + (where.at(0) == "nowhere" ? QString("gone") : where.at(1));
+        writeUpdateFailDevice(path, receiverIdOf(id));
+    }
 
     // Runs the steps from a fresh bench and program; the violation, or empty.
     QString runSchedule(const QStringList &steps)
@@ -1850,6 +1986,7 @@ private:
         usableFile.clear();
         usableVersion.clear();
         usableVersions.clear();
+        damagedKinds.clear();
         verifyPending.clear();
         recordHolders.clear();
         completedModels.clear();
@@ -1881,7 +2018,9 @@ private:
                 waitingId = id;
             }
         }
-        olderRecord = starts.value("record").value(0);
+        // "<text> [at <where>]": any text, naming a device or not.
+        const QStringList given = starts.value("record").value(0).split(' ');
+        olderRecord = given.value(0);
         if (!olderRecord.isEmpty()) {
             record = olderRecord;
             waitingId.clear();
@@ -1891,12 +2030,11 @@ private:
         hidsim::reset(folder->fixture("bench", fixtureOf(devices, starts)).toUtf8().constData());
         // The record names the device that failed, by the path it had and
         // the receiver id it goes by.
-        if (!waitingId.isEmpty()) {
-            const QByteArray id = waitingId.toLatin1();
-            const std::vector<unsigned char> rid = isReceiver(waitingId) ? hidsim::receiverId(id) : hidsim::pairedReceiverId(id);
-            writeUpdateFailDevice(QString::fromStdString(hidsim::pathOf(id)),
-                                  QByteArray(reinterpret_cast<const char *>(rid.data()), int(rid.size())));
-        }
+        if (!waitingId.isEmpty())
+            writeUpdateFailDevice(QString::fromStdString(hidsim::pathOf(waitingId.toLatin1())), receiverIdOf(waitingId));
+        else if (given.size() > 2)
+            nameInRecord(given.mid(2));
+        olderDevice = RegistryKey(updateTraceKeyPath()).value("UpdateFailDevice");
         // A write takes some 20 ms, or comes at once; the gate holds it
         // after every progress report.
         scale = forcedScale() > 0 ? forcedScale() : b.contains("paced") ? 0.01 : 0;
@@ -2112,6 +2250,16 @@ private slots:
         // cable, and its record names it there; away, it still holds it.
         row("a waiting mouse without a cable of its own", "bench R1 M1; start M1 waiting; image mouse newer 0x107 m.bin; run repair; dismiss ok");
         row("a waiting mouse away from the start", "bench R1 M1 M2; start M2 waiting; start M2 out; image mouse newer 0x107 m.bin; run settings R1; dismiss ok; settle away M2");
+        // A record is a hint the bus confirms, of whatever text it is: it
+        // never keeps a device on the bus from its update or repair, and it
+        // goes once no device of its kind waits or runs another version.
+        row("an older record of one model beside another model's repair", "bench R1 Q2; start Q2 waiting; start record 210,4,33,1; image mouse newer 0x107 m.bin; image mouse2 newer 0x108 q.bin; run repair; dismiss ok");
+        for (const char *text : {"0,0,0,0", "abc,4,33,1", "-1,-1,-1,-1", "211,0,33,1", "211,8,33,1", "211,-4,33,1",
+                                 "210,4,-33,1", "210,4,33,99999999999", "210,4,33,257", "210,4,33,1 at nowhere",
+                                 "210,4,33,1 at empty", "210,4,33,1 at nopath"})
+            QTest::newRow(qPrintable(QString("the record %1").arg(text))) << QString("bench R1 M1 M2; start record %1; " + fw + "; run settings M2; dismiss ok; run repair; dismiss ok").arg(text).split("; ");
+        for (const char *text : {"210,8,33,2", "garbage", "210,4,33,1,5"})
+            QTest::newRow(qPrintable(QString("the record %1, the devices up to date").arg(text))) << QString("bench R1 M1 M2; start R1 0x104; start M2 0x107; start record %1; " + fw + "; image mouse2 newer 0x108 q.bin; run repair; dismiss ok").arg(text).split("; ");
         QTest::newRow("drawn") << QStringList();
     }
 
@@ -2120,7 +2268,8 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         for (const char *step : {"imgae mouse newer 0x107 m.bin", "at 50%: fial R1 50", "run settings R2", "plug M3 1",
-                                 "start M2 cabel", "hold R1 lng", "at 50: fail R1 50", "pair M1 R1"})
+                                 "start M2 cabel", "hold R1 lng", "at 50: fail R1 50", "pair M1 R1",
+                                 "start record 1,2 at M9", "start record 1,2 at M2 M"})
             QTest::newRow(step) << QString(step);
     }
 
