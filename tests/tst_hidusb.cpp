@@ -56,7 +56,7 @@ int onChange()
 }
 
 // A device the user pulls when the write reaches a percentage ("restart":
-// the program ends then).
+// the program ends then; "<device> <port>": the device goes into that port).
 std::string g_pullId;
 int g_pullAt = -1;
 // The device whose state an end event notes (empty: none), the state noted
@@ -81,8 +81,11 @@ void onUpgrade(const unsigned char *event)
         g_changesAtEnd = int(g_changeThreads.size());
     }
     if (event[1] == 1 && event[2] == g_pullAt) {
+        const size_t space = g_pullId.find(' ');
         if (g_pullId == "restart")
             hidsim::restart();
+        else if (space != std::string::npos)
+            hidsim::plugAt(g_pullId.substr(0, space).c_str(), g_pullId.substr(space + 1).c_str());
         else
             hidsim::plug(g_pullId.c_str(), false);
     }
@@ -248,7 +251,10 @@ private slots:
         char **paths = UsbFinderC_FindHidDevicesByDeviceId("5A51", "F514", 1, 5, &count);
         QCOMPARE(count, 1);
         const char *receiver = paths[0];
-        QCOMPARE(std::string(receiver), path("R1"));
+        // A path names the USB port; each device of the default bus is in
+        // a port of its own name.
+        QCOMPARE(std::string(receiver), std::string("/dev/hidsim/5A51:F514/R1"));
+        QCOMPARE(path("R1"), std::string(receiver));
 
         const UsbDeviceInfo info = UsbFinderC_GetDeviceInfo(receiver);
         QCOMPARE(int(info.cid), 0x21);
@@ -269,7 +275,9 @@ private slots:
         count = 5;
         paths = UsbFinderC_FindHidDevicesByDefaultDeviceId("0x5a51", "f510", &count);
         QCOMPARE(count, 1);
-        QCOMPARE(std::string(paths[0]), path("M2"));
+        QCOMPARE(std::string(paths[0]), std::string("/dev/hidsim/5A51:F510/M2"));
+        QCOMPARE(path("M2"), std::string(paths[0]));
+        QCOMPARE(hidsim::portOf("M1"), std::string("M1"));
         QCOMPARE(int(UsbFinderC_GetDeviceInfo(paths[0]).link), 2);
         QCOMPARE(int(UsbFinderC_GetDeviceOnLine(paths[0])), 1);
 
@@ -415,11 +423,17 @@ private slots:
         const std::vector<unsigned char> busy = busyImage(11);
         QCOMPARE(ProtocolDataUpdate(reinterpret_cast<const FlashDataMap *>(busy.data())), 1);
         QCOMPARE(UsbServer_SetCurrentConfig(3), 1);
+        // Its cable goes into the receiver's port, which pulls the receiver.
+        QVERIFY(hidsim::plugAt("M2", "R1"));
         QVERIFY(QFile::exists(QString::fromStdString(hidsim::stateFilePath())));
         QVERIFY(hidsim::stateFilePath().find(m_state.path().toStdString()) == 0);
 
         hidsim::restart();
         QCOMPARE(hidsim::currentProfile("M2"), 3);
+        // The bench keeps its ports: the device put in a port last is in it.
+        QCOMPARE(path("M2"), std::string("/dev/hidsim/5A51:F510/R1"));
+        QVERIFY(hidsim::attached("M2"));
+        QVERIFY(!hidsim::attached("R1"));
         std::vector<unsigned char> img(busy.size());
         QVERIFY(hidsim::storedImage("M2", img.data(), 0));
         QCOMPARE(img, busy);
@@ -431,6 +445,8 @@ private slots:
         // A fresh bench forgets it.
         hidsim::reset();
         QCOMPARE(hidsim::currentProfile("M2"), 0);
+        QCOMPARE(hidsim::portOf("M2"), std::string("M2"));
+        QVERIFY(hidsim::attached("R1"));
         QCOMPARE(image("M2"), factory);
     }
 
@@ -505,10 +521,45 @@ private slots:
         QVERIFY(hidsim::waitIdle());
         QCOMPARE(changeCount(), before + 1);
 
+        // A path names the port, not the device: M1's cable in M2's port
+        // pulls M2 and takes its path (one notice), M2 in another port gets
+        // another, and calls by a path reach what is in that port now.
+        const std::string portM2 = path("M2");
+        QVERIFY(runControlLines(controlFile(), "plugat M1 M2\n"));
+        QVERIFY(hidsim::waitIdle());
+        QCOMPARE(changeCount(), before + 2);
+        QCOMPARE(path("M1"), portM2);
+        QVERIFY(!hidsim::attached("M2"));
+        unsigned char online[10] = {};
+        UsbFinderC_GetDeviceOnLineWithUsbAddress(portM2.c_str(), online);
+        QCOMPARE(std::vector<unsigned char>(online + 7, online + 10), (std::vector<unsigned char>{0x3A, 0x51, 0x01}));
+        QVERIFY(hidsim::plugAt("M2", "P3"));
+        QCOMPARE(path("M2"), std::string("/dev/hidsim/5A51:F510/P3"));
+        UsbFinderC_GetDeviceOnLineWithUsbAddress(path("M2").c_str(), online);
+        QCOMPARE(std::vector<unsigned char>(online + 7, online + 10), (std::vector<unsigned char>{0x3A, 0x52, 0x07}));
+        count = 5;
+        UsbFinderC_FindHidDevicesByDefaultDeviceId("5A51", "F510", &count);
+        QCOMPARE(count, 2);
+        // A port holds one device of any kind; plugged back, a device goes
+        // into the port it had last.
+        QVERIFY(hidsim::plugAt("R1", "M2"));
+        QCOMPARE(path("R1"), std::string("/dev/hidsim/5A51:F514/M2"));
+        QVERIFY(!hidsim::attached("M1"));
+        QVERIFY(hidsim::plug("M1", true));
+        QVERIFY(!hidsim::attached("R1"));
+        QCOMPARE(path("M1"), portM2);
+        // No device, or no port name: nothing moves.
+        QVERIFY(!hidsim::plugAt("M9", "P4"));
+        QVERIFY(!hidsim::plugAt("M2", ""));
+        QVERIFY(runControlLines(controlFile(), "plugat M2\nplugat M2 P4 now\nplugat M2 a/b\nplugat M9 P4\n"));
+        QCOMPARE(hidsim::portOf("M2"), std::string("P3"));
+        QVERIFY(hidsim::waitIdle());
+        const int settled = changeCount();
+
         StopUsbChanged();
         hidsim::plug("R1", true);
         QVERIFY(hidsim::waitIdle());
-        QCOMPARE(changeCount(), before + 1);
+        QCOMPARE(changeCount(), settled);
     }
 
     void callsFromTheWaitedOnThreadReturnAtOnce()
@@ -689,6 +740,35 @@ private slots:
         QCOMPARE(onBus("M2"), QString("away"));
         hidsim::restart();
         QCOMPARE(onBus("M2"), QString("107"));
+
+        // Held from another process: the write waits after the first step at
+        // or past the percent, the file beside the command file names the
+        // device and where it waits, until released.
+        const QString held = controlFile() + ".held";
+        const auto heldLine = [&held]() {
+            QFile f(held);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto lastStep = []() {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            return g_upgrade.empty() ? std::vector<unsigned char>() : g_upgrade.back();
+        };
+        for (const char *hold : {"holdat M2 25\n", "holdat M2 end\nrelease M2\n"}) {
+            const bool atEnd = std::strstr(hold, "end");
+            QVERIFY(runControlLines(controlFile(), hold));
+            img = firmware(210, 1, atEnd ? 0x0109 : 0x0108, "QZM-Q1");
+            QCOMPARE(int(UsbUpgrade_Start(img.data(), onUpgrade, 10000)), 1);
+            QTRY_COMPARE(heldLine(), QByteArray(atEnd ? "M2 end\n" : "M2 25\n"));
+            QVERIFY(hidsim::waitIdle());
+            QCOMPARE(lastStep(), (std::vector<unsigned char>{7, 1, u8(atEnd ? 100 : 25)}));
+            QCOMPARE(hidsim::updateStepHeld(), atEnd ? -1 : 25);
+            // Held at its end, the device runs the image already.
+            QCOMPARE(hidsim::firmwareVersion("M2"), atEnd ? 0x0109 : 0x0107);
+            QVERIFY(runControlLines(controlFile(), "release M2\n"));
+            QVERIFY(hidsim::waitIdle());
+            QVERIFY(!QFile::exists(held));
+            QCOMPARE(lastStep(), (std::vector<unsigned char>{7, 2, 1}));
+        }
     }
 
     // How the next update of one device goes wrong, set from another
@@ -699,7 +779,8 @@ private slots:
     {
         QTest::addColumn<QString>("device");     // the one the image fits
         QTest::addColumn<QByteArray>("lines");   // the command file
-        QTest::addColumn<QString>("pull");       // pulled when the write reaches 30 % ("restart": the program ends)
+        QTest::addColumn<QString>("pull");       // pulled when the write reaches 30 % ("restart": the program ends;
+                                                 // "<device> <port>": its cable moved to that port)
         QTest::addColumn<int>("bodyLength");     // of the image handed over
         QTest::addColumn<int>("lastProgress");   // -1: no progress event
         QTest::addColumn<int>("end");            // end event's value; -1: none
@@ -724,6 +805,9 @@ private slots:
             << "" << 296 << 100 << 1 << 0x106 << false;
         QTest::newRow("the cable pulled while it is written")
             << "M2" << QByteArray() << "M2" << 296 << 30 << 0 << 0x105 << true;
+        // It waits in update mode in the port it went to, and comes back there.
+        QTest::newRow("the cable moved to another port while it is written")
+            << "M2" << QByteArray() << "M2 P3" << 296 << 30 << 0 << 0x105 << true;
         QTest::newRow("another device pulled meanwhile")
             << "M2" << QByteArray() << "R1" << 296 << 100 << 1 << 0x106 << false;
         QTest::newRow("an image without a body") << "M2" << QByteArray() << "" << 0 << -1 << 0 << 0x105 << false;
@@ -804,12 +888,21 @@ private slots:
         QCOMPARE(hidsim::firmwareVersion(id), version);
         QCOMPARE(hidsim::inUpdateMode(id), updateMode);
         QCOMPARE(hidsim::firmwareVersion("M1"), 0x0105);
+        // The port it is in, and that of the device in update mode it shows as.
+        const bool moved = pull.contains(' ');
+        const std::string port = (moved ? pull.section(' ', 1) : device).toStdString();
+        std::string bootPath;
+        for (const std::string &other : hidsim::deviceIds())
+            if (other != "R1" && other != "M1" && other != "M2")
+                bootPath = hidsim::pathOf(other.c_str());
+        QCOMPARE(bootPath, updateMode ? "/dev/hidsim/boot/" + port : std::string());
+        QCOMPARE(hidsim::portOf(id), port);
         int count = 5;
         UsbUpgradeC_FindBootDevices(img.data(), &count);
-        QCOMPARE(count, updateMode && (pull.isEmpty() || restarted) ? 1 : 0);
+        QCOMPARE(count, updateMode && (pull.isEmpty() || restarted || moved) ? 1 : 0);
         // A pulled device comes back as it was left: in update mode.
         if (!pull.isEmpty() && !restarted) {
-            QVERIFY(hidsim::plug(pull.toLatin1().constData(), true));
+            QVERIFY(hidsim::plug(pull.section(' ', 0, 0).toLatin1().constData(), true));
             count = 5;
             UsbUpgradeC_FindBootDevices(img.data(), &count);
             QCOMPARE(count, updateMode ? 1 : 0);
@@ -825,11 +918,13 @@ private slots:
         UsbUpgradeC_FindBootDevices(img.data(), &count);
         QCOMPARE(count, updateMode ? 1 : 0);
         QCOMPARE(onBus(id), updateMode ? QString("update mode") : QString("106"));
-        // The repair brings it back.
+        // The repair brings it back, in the port it waited in.
         if (updateMode) {
             QVERIFY(updatesAsUsual(fitting));
             QCOMPARE(hidsim::firmwareVersion(id), 0x0106);
             QVERIFY(!hidsim::inUpdateMode(id));
+            QCOMPARE(hidsim::portOf(id), port);
+            QCOMPARE(onBus(id), QString("106"));
         }
     }
 
@@ -943,7 +1038,7 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         const QByteArray usbVersion = "usbversion=0x0110\n";
-        QByteArray bench = "[R8]\ntype=receiver\nclass=8\nid=11 22 33\nversion=0x0201\nmid=2\nmouse=Q2\n" + usbVersion
+        QByteArray bench = "[R8]\ntype=receiver\nclass=8\nid=11 22 33\nversion=0x0201\nmid=2\nmouse=Q2\nport=P1\n" + usbVersion
                            + "[Q2]\ntype=mouse\nmid=2\nversion=0x0300\nonline=0\nbattery=42\n"
                              "[B1]\ntype=boot\ncode=211\nmid=2\nmodel=QZR-8K\n"
                              "[R1K]\ntype=receiver\nclass=1\nid=11 22 44\nversion=0x0105\nmid=3\n" + usbVersion;
@@ -954,6 +1049,7 @@ private slots:
         // The array lives until the next search; the path text for good.
         const char *receiver = UsbFinderC_FindHidDevicesByDefaultDeviceId("5A51", "F518", &count)[0];
         QCOMPARE(count, 1);
+        QCOMPARE(std::string(receiver), std::string("/dev/hidsim/5A51:F518/P1"));
         const UsbDeviceInfo info = UsbFinderC_GetDeviceInfo(receiver);
         QCOMPARE(int(info.mid), 2);
         QCOMPARE(int(info.link), 5);

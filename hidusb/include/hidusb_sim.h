@@ -50,7 +50,21 @@ HIDUSB_API bool waitBusIdle(int timeoutMs = 5000);
 HIDUSB_API std::string pathOf(const char *id);
 HIDUSB_API std::vector<std::string> deviceIds();
 // Plugs or unplugs a receiver, a mouse's cable or a device in update mode.
+// Plugged in, it goes into the port it was in last (as plugAt()).
 HIDUSB_API bool plug(const char *id, bool plugged);
+// A device's path names the USB port it is in, as on a real bus:
+// "/dev/hidsim/<VID:PID>/<port>" ("/dev/hidsim/boot/<port>" in update mode).
+// Each receiver, mouse (its cable) and device in update mode has a port,
+// by default its own id (fixture key port). plugAt() plugs the device into
+// that port: out of the port it was in (its write fails if it is written,
+// as with plug(id, false)), and a device in that port is pulled first (the
+// same). A device in update mode that stands for a mouse or receiver is that
+// device, in its port; a device in update mode keeps the port it was written
+// in and comes back from its update in it. False for an unknown id, or a
+// port that is empty or holds a slash or a space.
+HIDUSB_API bool plugAt(const char *id, const char *port);
+// The port a device is in, or was in last (empty: unknown id).
+HIDUSB_API std::string portOf(const char *id);
 // A mouse switched on and in range of its receiver (or not).
 HIDUSB_API bool setOnline(const char *mouseId, bool online);
 HIDUSB_API bool setBattery(const char *mouseId, int level, bool charging);

@@ -37,6 +37,7 @@ bool toNumber(const std::string &word, long &value)
 // of hidusb_sim.h take them:
 //   online <mouse> 0|1          setOnline()
 //   plug <device> 0|1           plug(); pulling a device it writes fails the update
+//   plugat <device> <port>      plugAt(): into that port, whatever was there pulled
 //   failupdate <device> <percent>   failUpdate(): its next update fails there
 //   silentupdate <device> 0|1   silentUpdate(): its next update sends no event
 //   holdupdate <device> <ms>    holdUpdate(): its next update ends ms late
@@ -71,6 +72,10 @@ void runCommand(const std::string &line)
     if (verb == "failverify") {
         if (words[2] == "stay" || words[2] == "old")
             failVerify(id.c_str(), words[2] == "old");
+        return;
+    }
+    if (verb == "plugat") {
+        plugAt(id.c_str(), words[2].c_str());
         return;
     }
     if (verb == "holdat") {

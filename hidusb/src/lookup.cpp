@@ -3,6 +3,7 @@
 
 #include "state.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace hidsim {
@@ -32,19 +33,87 @@ std::string receiverPath(const Receiver &r)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04X:%04X", kVendorId, receiverPid(r.cls));
-    return "/dev/hidsim/" + std::string(buf) + "/" + r.id;
+    return "/dev/hidsim/" + std::string(buf) + "/" + r.port;
 }
 
 std::string cablePath(const Mouse &m)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04X:%04X", kVendorId, kCablePid);
-    return "/dev/hidsim/" + std::string(buf) + "/" + m.id;
+    return "/dev/hidsim/" + std::string(buf) + "/" + m.port;
 }
 
 std::string bootPath(const BootDevice &d)
 {
-    return "/dev/hidsim/boot/" + d.id;
+    return "/dev/hidsim/boot/" + portOf(d);
+}
+
+std::string portOf(const BootDevice &d)
+{
+    if (const Mouse *m = mouseById(d.device))
+        return m->port;
+    if (const Receiver *r = receiverById(d.device))
+        return r->port;
+    return d.port;
+}
+
+std::vector<PortHolder> portHolders()
+{
+    Bench &b = bench();
+    std::vector<PortHolder> holders;
+    for (Receiver &r : b.receivers)
+        holders.push_back(PortHolder{r.id, &r.port, &r.plugged, &r.placed});
+    for (Mouse &m : b.mice)
+        holders.push_back(PortHolder{m.id, &m.port, &m.cable, &m.placed});
+    for (BootDevice &d : b.boots)
+        if (!mouseById(d.device) && !receiverById(d.device))
+            holders.push_back(PortHolder{d.id, &d.port, &d.plugged, &d.placed});
+    return holders;
+}
+
+bool portHolder(const std::string &id, PortHolder &out)
+{
+    std::string key = id;
+    if (const BootDevice *d = bootById(id))
+        if (mouseById(d->device) || receiverById(d->device))
+            key = d->device;   // that device, in update mode
+    for (const PortHolder &h : portHolders()) {
+        if (h.id == key) {
+            out = h;
+            return true;
+        }
+    }
+    return false;
+}
+
+void settlePorts()
+{
+    // Of the devices that claim one port, the one put there last is in it
+    // (of equals, the first); the others are pulled.
+    const std::vector<PortHolder> holders = portHolders();
+    for (size_t i = 0; i < holders.size(); ++i) {
+        const PortHolder &h = holders[i];
+        for (size_t j = 0; j < holders.size() && *h.plugged; ++j) {
+            const PortHolder &o = holders[j];
+            if (j == i || !*o.plugged || *o.port != *h.port)
+                continue;
+            if (*o.placed > *h.placed || (*o.placed == *h.placed && j < i)) {
+                *h.plugged = false;
+                if (BootDevice *d = standInFor(h.id))
+                    d->plugged = false;
+            }
+        }
+    }
+}
+
+bool validPort(const std::string &port)
+{
+    if (port.empty())
+        return false;
+    for (char c : port)
+        if (c == '/' || std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c)))
+            return false;
+    return true;
 }
 
 bool listed(const Receiver &r)

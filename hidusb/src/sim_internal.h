@@ -79,6 +79,8 @@ struct Mouse {
     bool charging = false;
     bool online = true;        // switched on and in range of its receiver
     bool cable = false;        // plugged in by its cable
+    std::string port;          // the USB port its cable is in, or was in last
+    int placed = 0;            // when it went into that port (higher: later)
     bool bootMode = false;     // waiting in update mode after a failed update
     bool away = false;         // restarting after an update, off the bus
     ReceiverId pairedId{{0, 0, 0}};
@@ -99,6 +101,8 @@ struct Receiver {
     u8 cid = 0x21;
     u8 mid = 1;
     bool plugged = true;
+    std::string port;          // the USB port it is in, or was in last
+    int placed = 0;            // when it went into that port (higher: later)
     bool bootMode = false;
     bool away = false;         // restarting after an update, off the bus
     std::array<u8, 10> rgb{{1, 0, 150, 255, 3, 2, 0, 0, 0, 0}};
@@ -115,6 +119,10 @@ struct BootDevice {
     std::string model;         // empty: fits any model name
     std::string device;        // the mouse or receiver it becomes
     bool plugged = true;
+    // Its port while it stands for no mouse or receiver of the bench; one
+    // that does is that device, in that device's port.
+    std::string port;
+    int placed = 0;
 };
 
 

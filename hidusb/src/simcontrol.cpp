@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -209,10 +210,8 @@ std::vector<std::string> deviceIds()
     return ids;
 }
 
-bool plug(const char *id, bool plugged)
+bool detail::setPlugged(const std::string &key, bool plugged)
 {
-    Locked l;
-    const std::string key = id ? id : "";
     bool inUpdateMode = false;
     if (Receiver *r = receiverById(key)) {
         r->plugged = plugged;
@@ -235,6 +234,62 @@ bool plug(const char *id, bool plugged)
     if (plugged || !pullEndsUpdate(key))
         busChanged();
     return true;
+}
+
+bool detail::plugInto(const std::string &id, const std::string &port)
+{
+    PortHolder h;
+    if (!portHolder(id, h) || !validPort(port))
+        return false;
+    const std::string self = h.id;
+    const std::string to = port;   // the bench changes below
+    // A cable moved leaves the port it was in, and a port holds one device.
+    if (*h.plugged && *h.port != to)
+        setPlugged(self, false);
+    int last = 0;
+    std::vector<std::string> pulled;
+    for (const PortHolder &o : portHolders()) {
+        last = std::max(last, *o.placed);
+        if (o.id != self && *o.plugged && *o.port == to)
+            pulled.push_back(o.id);
+    }
+    // A pulled device that is written is left in update mode: a device in
+    // update mode may join the bench, so the holders are looked up anew.
+    for (const std::string &other : pulled)
+        setPlugged(other, false);
+    if (!portHolder(self, h))
+        return false;
+    *h.port = to;
+    *h.placed = last + 1;
+    saveState();
+    return setPlugged(self, true);
+}
+
+bool plug(const char *id, bool plugged)
+{
+    Locked l;
+    const std::string key = id ? id : "";
+    PortHolder h;
+    // Plugged back in, a device goes into the port it was in last.
+    if (plugged && portHolder(key, h) && h.id == key)
+        return plugInto(key, std::string(*h.port));
+    return setPlugged(key, plugged);
+}
+
+bool plugAt(const char *id, const char *port)
+{
+    Locked l;
+    return plugInto(id ? id : "", port ? port : "");
+}
+
+std::string portOf(const char *id)
+{
+    Locked l;
+    const std::string key = id ? id : "";
+    PortHolder h;
+    if (portHolder(key, h))
+        return *h.port;
+    return std::string();
 }
 
 bool setOnline(const char *mouseId, bool online)

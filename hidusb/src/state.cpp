@@ -45,10 +45,18 @@ int number(const QSettings &s, const char *key, int fallback)
     return ok ? n : fallback;
 }
 
+// The fixture's port of a device: its key port, by default the device's id.
+std::string portKey(const QSettings &s, const std::string &id)
+{
+    const std::string port = s.value("port").toString().trimmed().toStdString();
+    return validPort(port) ? port : id;
+}
+
 void defaultBus(Bench &b)
 {
     Receiver r;
     r.id = "R1";
+    r.port = r.id;
     r.cls = 4;
     r.rid = {{0x3A, 0x51, 0x01}};
     r.version = 0x0102;
@@ -57,6 +65,7 @@ void defaultBus(Bench &b)
 
     Mouse m1;
     m1.id = "M1";
+    m1.port = m1.id;
     m1.pairedId = r.rid;
     m1.battery = 80;
     b.receivers.back().mouse = m1.id;
@@ -64,6 +73,7 @@ void defaultBus(Bench &b)
 
     Mouse m2;
     m2.id = "M2";
+    m2.port = m2.id;
     m2.cable = true;
     m2.charging = true;
     m2.battery = 100;
@@ -79,6 +89,7 @@ bool loadFixture(Bench &b, const std::string &file)
     if (s.status() != QSettings::NoError)
         return false;
     std::vector<std::pair<std::string, std::string>> pairings;   // receiver id, mouse id
+    std::vector<std::pair<std::string, std::string>> bootPorts;  // device id, port
     for (const QString &group : s.childGroups()) {
         s.beginGroup(group);
         const QString type = s.value("type").toString().trimmed().toLower();
@@ -86,6 +97,7 @@ bool loadFixture(Bench &b, const std::string &file)
         if (type == "receiver") {
             Receiver r;
             r.id = id;
+            r.port = portKey(s, id);
             r.cls = number(s, "class", 4);
             if (r.cls != 1 && r.cls != 2 && r.cls != 4 && r.cls != 8)
                 r.cls = 4;
@@ -104,6 +116,7 @@ bool loadFixture(Bench &b, const std::string &file)
         } else if (type == "mouse") {
             Mouse m;
             m.id = id;
+            m.port = portKey(s, id);
             m.cid = u8(number(s, "cid", 0x21));
             m.mid = u8(number(s, "mid", 1));
             m.version = number(s, "version", m.version);
@@ -123,6 +136,11 @@ bool loadFixture(Bench &b, const std::string &file)
             d.model = s.value("model").toString().toStdString();
             d.device = s.value("device").toString().trimmed().toStdString();
             d.plugged = number(s, "plugged", 1) != 0;
+            d.port = portKey(s, id);
+            // One that stands for a device is in that device's port: its
+            // own port key moves that device there.
+            if (s.contains("port") && !d.device.empty())
+                bootPorts.emplace_back(d.device, d.port);
             b.boots.push_back(d);
         }
         s.endGroup();
@@ -136,6 +154,14 @@ bool loadFixture(Bench &b, const std::string &file)
             if (m.id == p.second && r)
                 pairMouse(*r, m);
     }
+    for (const auto &p : bootPorts) {
+        for (Mouse &m : b.mice)
+            if (m.id == p.first)
+                m.port = p.second;
+        for (Receiver &r : b.receivers)
+            if (r.id == p.first)
+                r.port = p.second;
+    }
     // A device in update mode that names a device stands in for it.
     for (const BootDevice &d : b.boots) {
         if (!d.plugged || d.device.empty())
@@ -148,6 +174,15 @@ bool loadFixture(Bench &b, const std::string &file)
                 r.bootMode = true;
     }
     return true;
+}
+
+// The port a device was in last, as the state file keeps it.
+void loadPort(const QJsonObject &o, std::string &port, int &placed)
+{
+    const std::string kept = o.value("port").toString().toStdString();
+    if (validPort(kept))
+        port = kept;
+    placed = o.value("placed").toInt(placed);
 }
 
 void loadState(Bench &b)
@@ -170,6 +205,7 @@ void loadState(Bench &b)
                 m.profiles[size_t(i)].assign(form.begin(), form.end());
         }
         m.profile = qBound(0, o.value("profile").toInt(0), kProfiles - 1);
+        loadPort(o, m.port, m.placed);
         if (o.contains("paired"))
             m.pairedId = parseId(o.value("paired").toString());
         if (o.contains("updateMode"))
@@ -183,6 +219,7 @@ void loadState(Bench &b)
         r.version = o.value("version").toInt(r.version);
         r.usbVersion = o.value("usbVersion").toInt(r.usbVersion);
         r.longRange = u8(o.value("longRange").toInt(r.longRange));
+        loadPort(o, r.port, r.placed);
         const QByteArray rgb = QByteArray::fromHex(o.value("rgb").toString().toLatin1());
         if (rgb.size() == 10)
             std::memcpy(r.rgb.data(), rgb.constData(), 10);
@@ -213,6 +250,9 @@ void loadState(Bench &b)
         d->model = o.value("model").toString(QString::fromStdString(d->model)).toStdString();
         d->device = o.value("device").toString(QString::fromStdString(d->device)).toStdString();
         d->plugged = o.value("plugged").toBool(d->plugged);
+        if (d->port.empty())
+            d->port = id;
+        loadPort(o, d->port, d->placed);
     }
     // A device that stands for a mouse or receiver shows while that one is
     // in update mode and attached (the fixture tells what is attached).
@@ -258,6 +298,9 @@ void buildBench(Bench &b, bool withState)
         b.stateDir = defaultStateDir();
     if (withState)
         loadState(b);
+    // The fixture tells what is attached, the state file which port each
+    // device was put in last: one device per port.
+    settlePorts();
     choosePairedMice(b);
 }
 
@@ -340,6 +383,8 @@ void saveState()
                 QByteArray(reinterpret_cast<const char *>(form.data()), int(form.size())).toBase64()));
         o["profiles"] = profiles;
         o["updateMode"] = m.bootMode;
+        o["port"] = QString::fromStdString(m.port);
+        o["placed"] = m.placed;
         mice[QString::fromStdString(m.id)] = o;
     }
     QJsonObject receivers;
@@ -351,6 +396,8 @@ void saveState()
         o["rgb"] = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(r.rgb.data()), 10).toHex());
         o["updateMode"] = r.bootMode;
         o["mouse"] = QString::fromStdString(r.mouse);
+        o["port"] = QString::fromStdString(r.port);
+        o["placed"] = r.placed;
         receivers[QString::fromStdString(r.id)] = o;
     }
     QJsonObject boots;
@@ -362,6 +409,8 @@ void saveState()
         o["model"] = QString::fromStdString(d.model);
         o["device"] = QString::fromStdString(d.device);
         o["plugged"] = d.plugged;
+        o["port"] = QString::fromStdString(d.port);
+        o["placed"] = d.placed;
         boots[QString::fromStdString(d.id)] = o;
     }
     QJsonObject root;

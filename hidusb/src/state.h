@@ -153,6 +153,28 @@ Receiver *serverReceiver();
 std::string receiverPath(const Receiver &r);
 std::string cablePath(const Mouse &m);
 std::string bootPath(const BootDevice &b);
+// The port a device in update mode is in: that of the mouse or receiver it
+// stands for, else its own.
+std::string portOf(const BootDevice &d);
+// Something that sits in one USB port: a receiver, a mouse's cable, or a
+// device in update mode that stands for no mouse or receiver of the bench
+// (one that does is that device). Its fields point into the bench.
+struct PortHolder {
+    std::string id;
+    std::string *port;
+    bool *plugged;   // in its port now
+    int *placed;     // when it went in (higher: later)
+};
+// Lock held. Every holder of the bench.
+std::vector<PortHolder> portHolders();
+// Lock held. The holder a device id names (a device in update mode that
+// stands for a mouse or receiver names that one); false for an unknown id.
+bool portHolder(const std::string &id, PortHolder &out);
+// Lock held. One device per port: of those a fixture or state file puts in
+// one port, the one put there last stays and the others are pulled.
+void settlePorts();
+// A port name is one word without a slash: it ends a path.
+bool validPort(const std::string &port);
 int receiverPid(int cls);
 u8 receiverLink(int cls);
 
@@ -189,6 +211,14 @@ void noteHold();
 // Lock held. The device (mouse, receiver or device in update mode) was
 // pulled: the write to it, if any, ends as failed. True when one did.
 bool pullEndsUpdate(const std::string &id);
+// Lock held. A receiver, a mouse's cable or a device in update mode plugged
+// in or pulled, in the port it has; pulled while it is written, its write
+// fails. False for an unknown id.
+bool setPlugged(const std::string &id, bool plugged);
+// Lock held. The device goes into the port: out of the port it was in (a
+// cable moved), and whatever was in that port is pulled first. False for an
+// unknown id or a port that is no port name.
+bool plugInto(const std::string &id, const std::string &port);
 // Lock held. The device in update mode that stands for a mouse or receiver.
 BootDevice *standInFor(const std::string &id);
 

@@ -177,6 +177,8 @@ void leaveInUpdateMode(const std::string &target, const ImageHeader &h)
         d = &b.boots.back();
         d->id = device + "-boot";
     }
+    // It waits in the port it was written in.
+    d->port = m ? m->port : r->port;
     d->code = h.code;
     d->cid = h.cid;
     d->mid = h.mid;
