@@ -38,7 +38,11 @@
 //       check of the devices finds an update again;
 //   I2  no device written without a confirmation, none that is not a
 //       confirmed target of its run, none with an image that is not usable,
-//       no write begun between a run's end and the next;
+//       no write begun between a run's end and the next; no target written
+//       after it left the port it was confirmed in, or was pulled, or took
+//       another receiver id (a device of the same kind, ids and version
+//       put into a target's port at once aside: nothing on the bus tells
+//       the two apart);
 //   I3  an end view stays as it came, visible and alone (no notice over
 //       it), until the user dismisses it;
 //   I4  once faults are cleared and everything is quiet, a device in update
@@ -52,7 +56,11 @@
 //       "Mouse not found" only when no device of that kind and of the run's
 //       model is listed (attached, waiting in update mode or not, or the
 //       mouse a receiver's card shows through it), or the one it asks for
-//       (one that waits, holds the record, or is the card's) is away; "More
+//       (one that waits, holds the record, or is the card's) is away; at a
+//       run's end, of a target not written in it, neither "not found" nor
+//       "not plugged in"/"not on its USB cable" while it is in the port it
+//       was confirmed in, nor "not the one the update was started for"
+//       while it is on the bus with its ids and no stranger of its kind; "More
 //       than one device..." and "several" only when two devices of a kind
 //       are attached; "does not report the new firmware" only of a kind
 //       written in the run;
@@ -79,7 +87,8 @@
 // <version>|out|cable|offline|waiting", "start <mouse> paired <receiver>"
 // (it carries that receiver's id, of the bench or not, and the receiver
 // reaches it; a mouse paired with it before keeps the id: two mice carry
-// one id), "start record <text>" (a record of any text an earlier version
+// one id), "start <device> port <port>" (in that USB port, which names its
+// path: P1, P2... or a device's id; by default its own), "start record <text>" (a record of any text an earlier version
 // left, naming no device; "... at <device> [<port>]" naming that device at
 // its path, or at the path another port gives it, "... at
 // nowhere|empty|nopath" naming a path no device has, an empty text or no
@@ -87,12 +96,15 @@
 // newer|same|header|truncated|empty|wrongmodel <version> <file>", "keep
 // mouse version <version>" (the registry's), "run settings
 // <device>|repair|auto" followed by its moments "before confirm: <action>",
-// "at <n>%: <action>" (the bar there, the write held), "ended <n>%:
+// "at <n>%: <action>" (the bar there, the write held; each action a
+// change of the bus the program hears before the next), "ended <n>%:
 // <action>" (the write that took the bar there is over on its device, the
 // program not told yet), "after end: <action>", then "dismiss
 // ok|close|escape"; last "settle [away <device>]" (that device stays away
 // at first). An action comes at once: "fail <device> <percent>", "silent
-// <device>", "hold <device> short|long", "plug <device> 0|1", "online
+// <device>", "hold <device> short|long", "plug <device> 0|1" (into the
+// port it was in last), "plugat <device> <port>" (into that port, the
+// device in it pulled first: two devices take turns in it), "online
 // <mouse> 0|1", "failanswers <n>", "failverify <device> stay|old",
 // "slowcomeback <device> <ms>", "pair <receiver> <mouse>" (as the pairing
 // dialog does), "restart", "image ...". A step, action or device outside
@@ -292,6 +304,11 @@ QString fixtureOf(const QStringList &ids, const QMap<QString, QStringList> &star
         }
         const bool out = s.contains("out");
         bool attachedThere = !out;
+        QString port;   // by default the device's id
+        for (const QString &option : s) {
+            if (option.startsWith("port "))
+                port = "port=" + option.section(' ', 1) + "\n";
+        }
         if (d.receiver) {
             text += QString("[%1]\ntype=receiver\nclass=4\nid=%2\nversion=%3\ncid=0x21\nmid=%4\nplugged=%5\n")
                         .arg(id, d.rid, version)
@@ -299,6 +316,7 @@ QString fixtureOf(const QStringList &ids, const QMap<QString, QStringList> &star
                         .arg(out ? 0 : 1);
             if (reached.contains(id))
                 text += "mouse=" + reached.value(id) + "\n";
+            text += port;
         } else {
             // A mouse is written on its cable: one that starts waiting in
             // update mode is there unless it starts away.
@@ -311,7 +329,8 @@ QString fixtureOf(const QStringList &ids, const QMap<QString, QStringList> &star
                         .arg(version)
                         .arg(s.contains("offline") ? 0 : 1)
                         .arg(attachedThere ? 1 : 0)
-                        .arg(paired);
+                        .arg(paired)
+                    + port;
         }
         if (s.contains("waiting")) {
             text += QString("[B%1]\ntype=boot\ncode=%2\ncid=0x21\nmid=%3\nmodel=%4\ndevice=%1\nplugged=%5\n")
@@ -373,14 +392,14 @@ bool earlier(const Moment &a, const Moment &b)
 // <paired> any receiver (for the id it gives), <n>, <percent>, <hex>,
 // <kind>, <quality>, <file>, <port>, <text> (any word).
 const QStringList kStarts{"start <device> <hex>|out|cable|offline|waiting", "start <mouse> paired <paired>",
-                          "start record <text>", "start record <text> at <device>",
+                          "start <device> port <port>", "start record <text>", "start record <text> at <device>",
                           "start record <text> at <device> <port>", "start record <text> at nowhere|empty|nopath"};
 const QStringList kSteps{"keep mouse version <hex>", "run settings <device>", "run repair|auto",
                          "dismiss ok|close|escape", "settle", "settle away <device>"};
 const QStringList kActions{"fail <device> <n>", "silent <device>", "hold <device> short|long", "plug <device> 0|1",
                            "online <mouse> 0|1", "failanswers <n>", "failverify <device> stay|old",
                            "slowcomeback <device> <n>", "restart", "image <kind> <quality> <hex> <file>",
-                           "pair <receiver> <mouse>"};
+                           "pair <receiver> <mouse>", "plugat <device> <port>"};
 const QStringList kMoments{"before confirm", "at <percent>", "ended <percent>", "after end"};
 
 bool knownDevice(const QString &id)
@@ -481,10 +500,21 @@ public:
             ids << "R2";
             if (chance(40))
                 ids << "M3";
+        } else if (chance(15)) {
+            ids << "M3";   // off its cable, its receiver not there: one to take another's port
         }
         if (chance(15))
             ids << "Q2";
         m_devices = ids.toVector();
+        // The USB ports: each device in its own (named after it), or now and
+        // then in a port P1.. of its own.
+        m_ports.clear();
+        QStringList inPorts;
+        for (const QString &id : qAsConst(ids)) {
+            m_ports << (chance(20) ? "P" + QString::number(m_ports.size() + 1) : id);
+            if (m_ports.last() != id)
+                inPorts << "start " + id + " port " + m_ports.last();
+        }
         QStringList steps{"bench " + ids.join(' ') + (chance(20) ? " paced" : "")};
 
         // Devices waiting in update mode, each beside an image of its kind
@@ -539,8 +569,15 @@ public:
         }
         if (chance(slow.isEmpty() ? 10 : 50)) {
             const int code = waiting.isEmpty() ? of<int>({210, 211}) : kindOf(waiting.first()).code;
-            starts << QString("start record %1,4,33,1").arg(code);
+            starts << "start record " + (chance(70) ? QString("%1,4,33,1").arg(code) : of(kOddRecords));
+            // The device it names: one of the bench, in its port or another,
+            // or a path of no device, an empty text or no path.
+            if (chance(30)) {
+                const QString named = of(m_devices);
+                starts.last() += " at " + of<QString>({named, named + " P" + QString::number(1 + pick(4)), "nowhere", "empty", "nopath"});
+            }
         }
+        starts << inPorts;
         m_sharedId = ids.contains("M2") && chance(20);
         if (m_sharedId)
             starts << "start M2 paired R1";
@@ -662,6 +699,12 @@ private:
             return pairing;
         }
         const QVector<QString> &kind = chance(70) ? mice : receivers;
+        // A device into another's port (the two take turns in it), or into
+        // a port of no device.
+        if (chance(10)) {
+            const QString into = kind.size() > 1 && chance(70) ? m_ports.at(m_devices.indexOf(of(kind))) : "P" + QString::number(1 + pick(4));
+            return {"plugat " + (kind.isEmpty() ? device : of(kind)) + " " + into};
+        }
         const int a = pick(100);
         if (a < 18)
             return {QString("fail %1 %2").arg(device).arg(5 * pick(21))};
@@ -689,8 +732,14 @@ private:
         return {"restart"};
     }
 
+    // Records a user may have: unreadable, of an older form, of no model
+    // on the desk.
+    const QVector<QString> kOddRecords{"0,0,0,0", "abc,4,33,1", "-1,-1,-1,-1", "211,0,33,1", "211,8,33,1",
+                                      "210,4,-33,1", "210,4,33,99999999999", "210,4,33,257", "210,8,33,2",
+                                      "garbage", "210,4,33,1,5"};
     std::mt19937_64 m_rng;
     QVector<QString> m_devices;
+    QVector<QString> m_ports;   // the port each device starts in
     bool m_sharedId = false;   // M2 carries R1's id, R1 reaches it
 };
 
@@ -729,6 +778,12 @@ private:
     // and what each device had been written before it.
     QMap<QString, int> targets;
     QMap<QString, int> begunAtConfirm;
+    // Each target as the run holds it (identityOf), and the writes begun on
+    // a target when it was seen to have left or changed; devices that took
+    // a target's port at once looking the same on the bus.
+    QMap<QString, QString> confirmedAs;
+    QMap<QString, int> leftAt;
+    QSet<QString> twins;
     // Devices that waited in update mode when a run wrote them while another
     // of their kind and model came onto the bus: the program cannot tell
     // which of the two came back from the write, and a record of that kind
@@ -799,6 +854,27 @@ private:
     // ---- What the devices report ------------------------------------------------------
 
     static bool waits(const QString &id) { return hidsim::inUpdateMode(id.toLatin1()); }
+    static QString portOf(const QString &id) { return QString::fromStdString(hidsim::portOf(id.toLatin1())); }
+    // What the bus shows of a device but its port: its kind, model,
+    // receiver id and version.
+    static QString likeness(const QString &id)
+    {
+        return QString("%1 %2 %3 %4").arg(kindOf(id).name).arg(isReceiver(id)).arg(QString(receiverIdOf(id).toHex())).arg(runs(id));
+    }
+    // What a run holds a target to from the confirmation: where the user
+    // left it, and the receiver id it goes by.
+    QString identityOf(const QString &id) const
+    {
+        return plugged.value(id) ? portOf(id) + " " + QString(receiverIdOf(id).toHex()) : QString("out");
+    }
+    // The receiver id a device goes by: a receiver's own, the one a mouse
+    // carries.
+    static QByteArray receiverIdOf(const QString &id)
+    {
+        const std::vector<unsigned char> rid = isReceiver(id) ? hidsim::receiverId(id.toLatin1().constData())
+                                                              : hidsim::pairedReceiverId(id.toLatin1().constData());
+        return QByteArray(reinterpret_cast<const char *>(rid.data()), int(rid.size()));
+    }
     static bool attached(const QString &id) { return hidsim::attached(id.toLatin1()); }
     static int runs(const QString &id) { return hidsim::firmwareVersion(id.toLatin1()); }
     int usableOf(const QString &id) const { return usableVersion.value(kindOf(id).name, -1); }
@@ -1028,10 +1104,35 @@ private:
         folder->addImage(w.at(4), imageFile(kindOf(w.at(1)), w.at(2), version));
     }
 
-    void plugTo(const QString &id, bool in)
+    // A device plugged in goes into the port it was in last, or into the
+    // one named; the device in that port is pulled first.
+    void plugTo(const QString &id, bool in, const QString &port = QString())
     {
+        const QString into = port.isEmpty() ? portOf(id) : port;
+        for (const QString &other : qAsConst(devices)) {
+            if (in && other != id && portOf(other) == into)
+                plugged[other] = false;
+        }
         plugged[id] = in;
-        hidsim::plug(id.toLatin1(), in);
+        if (port.isEmpty())
+            hidsim::plug(id.toLatin1(), in);
+        else
+            hidsim::plugAt(id.toLatin1(), port.toLatin1());
+    }
+
+    // Back into its port, or, where a device plugged in took that port
+    // meanwhile, into a port of its own.
+    void plugBack(const QString &id)
+    {
+        if (plugged.value(id) && attached(id))
+            return;
+        const auto occupies = [&](const QString &other) {
+            return other != id && plugged.value(other) && portOf(other) == portOf(id);
+        };
+        if (devicesThat(occupies).isEmpty())
+            plugTo(id, true);
+        else
+            plugTo(id, true, id + "-own");
     }
 
     // An action; then, unless it comes inside a run's write, until what it
@@ -1048,6 +1149,15 @@ private:
             hidsim::holdUpdate(id, w.at(2) == "long" ? longHoldMs() : kShortHoldMs);
         } else if (w.at(0) == "plug") {
             plugTo(w.at(1), w.at(2) == "1");
+        } else if (w.at(0) == "plugat") {
+            // A device of the same kind, ids and version taking a target's
+            // port at once is what no read of the bus can tell apart.
+            for (const QString &other : devicesThat([&](const QString &o) { return plugged.value(o); })) {
+                if (portOf(other) == w.at(2) && targets.contains(other) && other != w.at(1)
+                    && likeness(other) == likeness(w.at(1)))
+                    twins << w.at(1);
+            }
+            plugTo(w.at(1), true, w.at(2));
         } else if (w.at(0) == "online") {
             online[w.at(1)] = w.at(2) == "1";
             hidsim::setOnline(id, w.at(2) == "1");
@@ -1119,6 +1229,39 @@ private:
                          .arg(text, receiver ? "receiver" : "mouse"));
         }
         checkNotFound(text);
+        if (runEnded)
+            checkTargetTexts(text);
+    }
+
+    // I5 at a run's end, of a target not written in it: one attached in the
+    // port it was confirmed in, as it was, is not "not plugged in", "not on
+    // its USB cable" nor "not found"; one attached anywhere with the ids it
+    // had, no device of its kind and model beside it but targets, is not
+    // "not the one the update was started for".
+    void checkTargetTexts(const QString &text)
+    {
+        const auto progressText = [](int position) { return langText(g_langProgress, 0, position); };
+        for (const bool receiver : {true, false}) {
+            const bool absent = text == progressText(receiver ? 11 : 12) || text == autoRepair(receiver ? 5 : 6)
+                                || text == (receiver ? g_textNoRecieve : g_textNoUSB);
+            const bool wrong = text == progressText(receiver ? 7 : 8);
+            const auto unwritten = [&](const QString &id) {
+                return confirmedAs.contains(id) && isReceiver(id) == receiver && plugged.value(id) && attached(id)
+                       && hidsim::updatesBegun(id.toLatin1()) == begunAtConfirm.value(id);
+            };
+            const QStringList there = devicesThat(
+                [&](const QString &id) { return unwritten(id) && identityOf(id) == confirmedAs.value(id); });
+            const QStringList same = devicesThat([&](const QString &id) {
+                return unwritten(id) && identityOf(id).section(' ', 1) == confirmedAs.value(id).section(' ', 1);
+            });
+            const auto stranger = [&](const QString &id) {
+                return attached(id) && isReceiver(id) == receiver && !confirmedAs.contains(id)
+                       && std::any_of(same.begin(), same.end(), [&](const QString &t) { return midOf(t) == midOf(id); });
+            };
+            violated((absent && !there.isEmpty()) || (wrong && !same.isEmpty() && devicesThat(stranger).isEmpty()),
+                     "I5", QString("the end view says \"%1\" of %2, on the bus as confirmed")
+                               .arg(text, (absent ? there : same).join(", ")));
+        }
     }
 
     void checkNotFound(const QString &text)
@@ -1188,11 +1331,32 @@ private:
         }
     }
 
-    // Every device written since the confirmation is a target of the run.
+    // A target that left or changed since the confirmation, with the
+    // writes begun on it then.
+    void markChanged()
+    {
+        for (auto t = confirmedAs.cbegin(); t != confirmedAs.cend(); ++t) {
+            if (!leftAt.contains(t.key()) && identityOf(t.key()) != t.value())
+                leftAt[t.key()] = hidsim::updatesBegun(t.key().toLatin1());
+        }
+    }
+
+    // Every device written since the confirmation is a target of the run,
+    // none after it left or changed.
     void checkTargetsWritten(const QString &when)   // I2
     {
+        for (auto t = leftAt.cbegin(); t != leftAt.cend(); ++t) {
+            violated(hidsim::updatesBegun(t.key().toLatin1()) > t.value(), "I2",
+                     QString("%1 was written %2 after it left its port or changed since the confirmation (%3, now %4)")
+                         .arg(t.key(), when, confirmedAs.value(t.key()), identityOf(t.key())));
+        }
         for (const QString &id : qAsConst(devices)) {
-            violated(hidsim::updatesBegun(id.toLatin1()) > begunAtConfirm.value(id) && !targets.contains(id), "I2",
+            const bool written = hidsim::updatesBegun(id.toLatin1()) > begunAtConfirm.value(id);
+            if (written && twins.contains(id)) {
+                notApplicable("I2 (" + id + " a target)", "it took a target's port looking the same on the bus");
+                continue;
+            }
+            violated(written && !targets.contains(id), "I2",
                      QString("%1 was written %2, no confirmed target of the run (targets: %3)")
                          .arg(id, when, QStringList(targets.keys()).join(' ')));
         }
@@ -1573,6 +1737,11 @@ private:
         note("targets: " + QStringList(targets.keys()).join(' '));
         for (const QString &id : qAsConst(devices))
             begunAtConfirm[id] = hidsim::updatesBegun(id.toLatin1());
+        confirmedAs.clear();
+        leftAt.clear();
+        twins.clear();
+        for (const QString &id : targets.keys())
+            confirmedAs[id] = identityOf(id);
         const QStringList waitingAtConfirm = devicesThat(waits);
         const QStringList attachedAtConfirm = devicesThat(attached);
         QVector<Moment> at, ended;
@@ -1592,13 +1761,22 @@ private:
                 // 100 % comes where no read of the bus can tell it from the
                 // written device coming back.
                 const int held = hidsim::updateStepHeld();
-                if (action.startsWith("plug ") && action.endsWith(" 1") && (held < 0 || held >= 95))
+                const bool arrival = (action.startsWith("plug ") && action.endsWith(" 1")) || action.startsWith("plugat ");
+                if (arrival && (held < 0 || held >= 95))
                     lateArrival = true;
-                if (action == "restart")
+                if (action == "restart") {
                     restart = true;   // while the write is held: the restart cuts it
-                else
+                } else {
                     act(action, false);
+                    // While the write is held each action is a change of its
+                    // own on the bus, heard before the next one comes.
+                    if (held >= 0) {
+                        violated(!hidsim::waitBusIdle(waitMs()), "I0", "the bus never went quiet inside a write");
+                        markChanged();
+                    }
+                }
             }
+            markChanged();
         };
         // What is attached when the run ends: a device still away restarting
         // from its write cannot have been read.
@@ -1850,7 +2028,7 @@ private:
             // One device of that kind connected.
             for (const QString &id : askedFor(text)) {
                 if (!attached(id) && id != away) {
-                    plugTo(id, true);
+                    plugBack(id);
                     waitForDevices();
                     return true;
                 }
@@ -1918,7 +2096,10 @@ private:
         for (const QString &id : qAsConst(devices)) {
             if (!isReceiver(id))
                 hidsim::setOnline(id.toLatin1(), online[id] = true);
-            plugTo(id, id != away && (attachedAtStart.contains(id) || written(id)));
+            if (id != away && (attachedAtStart.contains(id) || written(id)))
+                plugBack(id);
+            else
+                plugTo(id, false);
         }
         waitForDevices();
         for (const ImageKind &kind : kKinds) {
@@ -1934,15 +2115,15 @@ private:
         else if (violation.isEmpty())
             repairWhileAway(away);
 
-        if (!away.isEmpty()) {
-            plugTo(away, attachedAtStart.contains(away) || written(away));
+        if (!away.isEmpty() && (attachedAtStart.contains(away) || written(away))) {
+            plugBack(away);
             waitForDevices();
         }
         if (violation.isEmpty())
             repairWaiting();
         for (const QString &id : qAsConst(devices)) {
             if (written(id))
-                plugTo(id, true);
+                plugBack(id);
         }
         waitForDevices();
         showList();
@@ -1951,15 +2132,6 @@ private:
     }
 
     // ---- A schedule ---------------------------------------------------------------------
-
-    // The receiver id a device goes by: a receiver's own, the one a mouse
-    // carries.
-    static QByteArray receiverIdOf(const QString &id)
-    {
-        const std::vector<unsigned char> rid = isReceiver(id) ? hidsim::receiverId(id.toLatin1().constData())
-                                                              : hidsim::pairedReceiverId(id.toLatin1().constData());
-        return QByteArray(reinterpret_cast<const char *>(rid.data()), int(rid.size()));
-    }
 
     // The device a record given at the start names: a bench device by its
     // receiver id at its path, or at the path another port gives it; a path
@@ -2043,8 +2215,11 @@ private:
         hidsim::clearCalls();
         started = firmwareOnTheBench();
         attachedAtStart = devicesThat(attached);
-        // Away or not, a device that starts waiting was written before.
-        waitedAtStart = devicesThat([&](const QString &id) { return starts.value(id).contains("waiting"); });
+        // Away or not, a device that starts waiting was written before, and
+        // so was one the record names.
+        waitedAtStart = devicesThat([&](const QString &id) {
+            return starts.value(id).contains("waiting") || (given.value(1) == "at" && given.value(2) == id);
+        });
         for (const QString &id : qAsConst(devices)) {
             plugged[id] = attached(id);
             online[id] = !starts.value(id).contains("offline");
@@ -2250,6 +2425,21 @@ private slots:
         // cable, and its record names it there; away, it still holds it.
         row("a waiting mouse without a cable of its own", "bench R1 M1; start M1 waiting; image mouse newer 0x107 m.bin; run repair; dismiss ok");
         row("a waiting mouse away from the start", "bench R1 M1 M2; start M2 waiting; start M2 out; image mouse newer 0x107 m.bin; run settings R1; dismiss ok; settle away M2");
+        // A port names a path: another mouse in the confirmed one's port is
+        // not the confirmed one, and the confirmed one back in its port, or
+        // in another, was disconnected meanwhile.
+        const QString p2 = "bench R1 M1 M2 M3; start M2 port P2; " + fw + "; run settings M2; ";
+        row("another mouse in the confirmed one's port during the receiver's write", p2 + "at 25%: plug M2 0; at 25%: plugat M3 P2; dismiss ok");
+        row("another mouse in the confirmed one's port before the receiver's end is heard", p2 + "ended 50%: plug M2 0; ended 50%: plugat M3 P2; dismiss ok");
+        row("the confirmed mouse back in its port during the receiver's write", p2 + "at 20%: plug M2 0; at 25%: plug M2 1; dismiss ok");
+        row("the confirmed mouse in another port during the receiver's write", p2 + "at 20%: plug M2 0; at 25%: plugat M2 P3; dismiss ok");
+        // The program ended before anything reached the mouse, which is
+        // then in another port: its record names the old port's path.
+        row("a mouse's record of another port", "bench R1 M1 M2; start M2 port P3; start record 210,4,33,1 at M2 P2; " + fw + "; run repair; dismiss ok; run settings M2; dismiss ok");
+        row("a receiver's record of another port", "bench R1 M1; start M1 cable; start R1 port P3; start record 211,4,33,1 at R1 P1; " + fw + "; run repair; dismiss ok; run settings M1; dismiss ok");
+        // The mouse waits in update mode away; another takes its port.
+        row("a mouse on its image in the port of the waiting one", "bench R1 M1 M2 M3; start M2 port P2; start M3 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; settle away M2");
+        row("a mouse off its image in the port of the waiting one", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; run repair; dismiss ok; settle away M2");
         // A record is a hint the bus confirms, of whatever text it is: it
         // never keeps a device on the bus from its update or repair, and it
         // goes once no device of its kind waits or runs another version.
@@ -2268,8 +2458,8 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         for (const char *step : {"imgae mouse newer 0x107 m.bin", "at 50%: fial R1 50", "run settings R2", "plug M3 1",
-                                 "start M2 cabel", "hold R1 lng", "at 50: fail R1 50", "pair M1 R1",
-                                 "start record 1,2 at M9", "start record 1,2 at M2 M"})
+                                 "start M2 cabel", "hold R1 lng", "at 50: fail R1 50", "pair M1 R1", "plugat M2 X2",
+                                 "start M2 port P", "start record 1,2 at M9", "start record 1,2 at M2 M"})
             QTest::newRow(step) << QString(step);
     }
 
