@@ -500,7 +500,7 @@ public:
             ids << "R2";
             if (chance(40))
                 ids << "M3";
-        } else if (chance(15)) {
+        } else if (chance(30)) {
             ids << "M3";   // off its cable, its receiver not there: one to take another's port
         }
         if (chance(15))
@@ -524,6 +524,8 @@ public:
             waiting << "R1";
         if (ids.contains("M2") && chance(waiting.isEmpty() ? 6 : 30))
             waiting << "M2";
+        if (ids.contains("Q2") && chance(25))
+            waiting << "Q2";
         const auto waitsFor = [&](const ImageKind &kind) {
             return std::any_of(waiting.begin(), waiting.end(),
                                [&](const QString &id) { return kindOf(id).name == kind.name; });
@@ -563,11 +565,13 @@ public:
         QString slow, arrival;
         if (!waiting.isEmpty() && chance(35)) {
             slow = waiting.first();
-            arrival = isReceiver(slow) ? "R2" : "M1";
+            arrival = isReceiver(slow) ? "R2" : midOf(slow) == 1 ? "M1" : "";
             if (!ids.contains(arrival) || !usable.contains(kindOf(slow).name))
                 slow = arrival = QString();
         }
         if (chance(slow.isEmpty() ? 10 : 50)) {
+            // Of a waiting device's kind, or (one of model 1) of another
+            // model than the one that waits.
             const int code = waiting.isEmpty() ? of<int>({210, 211}) : kindOf(waiting.first()).code;
             starts << "start record " + (chance(70) ? QString("%1,4,33,1").arg(code) : of(kOddRecords));
             // The device it names: one of the bench, in its port or another,
@@ -629,6 +633,15 @@ public:
                     when += QString::number(percent) + "%";
                 for (const QString &a : action())
                     moments.append({kind * 1000 + percent, when + ": " + a});
+            }
+            // A device pulled inside a write and, a report or more later,
+            // back in its port or in another.
+            if (chance(12)) {
+                const QString id = chance(50) ? carded : of(m_devices);
+                const int percent = 5 * pick(10), back = percent + 5 * (1 + pick(3));
+                moments.append({1000 + percent, QString("at %1%: plug %2 0").arg(percent).arg(id)});
+                moments.append({1000 + back, QString("at %1%: ").arg(back)
+                                                 + (chance(60) ? "plug " + id + " 1" : "plugat " + id + " P" + QString::number(1 + pick(4)))});
             }
             // A device restarting slowly from its write while another of its
             // kind arrives: the one set for it in the first run, else now and
@@ -701,9 +714,10 @@ private:
         const QVector<QString> &kind = chance(70) ? mice : receivers;
         // A device into another's port (the two take turns in it), or into
         // a port of no device.
-        if (chance(10)) {
-            const QString into = kind.size() > 1 && chance(70) ? m_ports.at(m_devices.indexOf(of(kind))) : "P" + QString::number(1 + pick(4));
-            return {"plugat " + (kind.isEmpty() ? device : of(kind)) + " " + into};
+        if (chance(15) && !kind.isEmpty()) {
+            const QString mover = of(kind), owner = of(kind);
+            const bool turns = owner != mover && chance(80);
+            return {"plugat " + mover + " " + (turns ? m_ports.at(m_devices.indexOf(owner)) : "P" + QString::number(1 + pick(4)))};
         }
         const int a = pick(100);
         if (a < 18)
@@ -1067,8 +1081,10 @@ private:
     // follows that device.
     bool openDevicePage(const QString &id)
     {
+        // A device away has no card: the path of its last port may be
+        // another device's now.
         const QString path = QString::fromStdString(hidsim::pathOf(id.toLatin1()));
-        if (std::none_of(g_shownDevices.begin(), g_shownDevices.end(),
+        if (!attached(id) || std::none_of(g_shownDevices.begin(), g_shownDevices.end(),
                          [&](const DeviceAllInfo &d) { return d.devicePath == path; }))
             return false;
         const QByteArray mouse = mouseBehind(id).toLatin1();
@@ -1540,7 +1556,7 @@ private:
             // that one, on its cable, or with none shown the mice on their
             // cables.
             const QStringList page = devicesThat([](const QString &id) {
-                return QString::fromStdString(hidsim::pathOf(id.toLatin1())) == g_selectedDevice.devicePath;
+                return attached(id) && QString::fromStdString(hidsim::pathOf(id.toLatin1())) == g_selectedDevice.devicePath;
             });
             const QString card = page.value(0, w.at(2));
             cardId = card;
@@ -1668,11 +1684,14 @@ private:
     // stands in the way: the device waits attached in update mode (a
     // repair) or is the mouse on its cable whose card was opened, off its
     // image (an update); of its model one device of each kind the bench has
-    // is attached, bin/ holds a usable image of its kind and no damaged one
-    // of either, and no other device waits.
+    // is attached (a kind it lacks has no image to ask it for), bin/ holds
+    // a usable image of its kind and no damaged one of either, and no other
+    // device waits. The record judged is the one the schedule started with.
     void checkNotRefused(const QStringList &w)
     {
         const QString record = readUpdateFailInfo(), text = shownText();
+        if (!olderRecordStands())
+            return;   // the program's own record names what it wrote
         const auto formText = [](int position) { return langText(g_langFormSetting, 0, position); };
         const QStringList refusals{autoRepair(2),  autoRepair(5),  autoRepair(6),  autoRepair(7),
                                    autoRepair(8),  autoRepair(16), autoRepair(17), formText(15),
@@ -1689,10 +1708,11 @@ private:
             for (const bool receiver : {true, false}) {
                 const QStringList kind = devicesThat(
                     [&](const QString &id) { return isReceiver(id) == receiver && midOf(id) == midOf(d); });
-                const QString name = kind.isEmpty() ? QString() : kindOf(kind.first()).name;
+                const QString name = receiver ? (midOf(d) == 1 ? "receiver" : "receiver2") : midOf(d) == 1 ? "mouse" : "mouse2";
                 const int in = devicesThat([&](const QString &id) { return kind.contains(id) && attached(id); }).size();
                 const bool own = receiver == isReceiver(d);
-                if (!kind.isEmpty() && (in != 1 || (own && !usableVersion.contains(name)) || damagedKinds.contains(name)))
+                if (kind.isEmpty() ? usableVersion.contains(name)
+                                   : in != 1 || (own && !usableVersion.contains(name)) || damagedKinds.contains(name))
                     return false;
             }
             return !othersWait && (waits(d) || offItsImage(d));
