@@ -18,9 +18,9 @@
 //     receiver the mouse whose version its page shows (the one it reaches:
 //     paired with it last and carrying its id), or with none shown the mice
 //     on their cables;
-//   - a repair: the devices waiting in update mode (none waiting: those
-//     written that the failure record names and that run another version,
-//     or, the record an earlier version's, the devices of its kind) and the
+//   - a repair: the devices waiting in update mode (none waiting: the
+//     devices of the failure record's kind that run another version,
+//     whichever device it named) and the
 //     other part of their model (a device of that part that waits
 //     attached, else the devices of that kind);
 //   - the automatic update: the receiver shown, and the mice on their cables
@@ -1566,12 +1566,11 @@ private:
         } else if (w.at(1) == "repair") {
             const QStringList record = readUpdateFailFields();
             QStringList failed = devicesThat([](const QString &id) { return waits(id) && attached(id); });
-            // An earlier version's record names no device: the one of its
-            // kind on the bus is updated as without a record.
-            const bool older = olderRecordStands();
+            // The record is a hint, whichever device it named: the devices
+            // of its kind on the bus are updated as without a record.
             if (failed.isEmpty()) {
                 failed = devicesThat([&](const QString &id) {
-                    return attached(id) && recordNames(record, id) && (written(id) || older) && offItsImage(id);
+                    return attached(id) && recordNames(record, id) && offItsImage(id);
                 });
             }
             // The other part is one that waits attached, else the devices of
