@@ -46,12 +46,11 @@
 //   I3  an end view stays as it came, visible and alone (no notice over
 //       it), until the user dismisses it;
 //   I4  once faults are cleared and everything is quiet, a device in update
-//       mode is offered a repair, also while it stays away holding the
-//       record: the repair then asks for a device to be connected ("Receiver
-//       not found..." or "Mouse not found...", or, with no usable image of
-//       its kind, that the file is missing), never says that there is none
-//       to update; once the device is attached, the repair brings it back on
-//       its image;
+//       mode that is attached is offered a repair, which brings it back on
+//       its image, also when it was away meanwhile; while a record stands
+//       with a device away, the list offers the repair, which does what the
+//       bus allows (it may name the away device as not connected) and never
+//       says that there is no device to update;
 //   I5  what the dialog says of the devices is true: "Receiver not found" /
 //       "Mouse not found" only when no device of that kind and of the run's
 //       model is listed (attached, waiting in update mode or not, or the
@@ -64,20 +63,19 @@
 //       than one device..." and "several" only when two devices of a kind
 //       are attached; "does not report the new firmware" only of a kind
 //       written in the run;
-//   I6  by the device: a failure record only while a device that was
-//       written matches it and waits in update mode, runs another version
-//       than its image or is away where the program cannot read it, or,
-//       one an earlier version left (naming no device), until a run of its
-//       model says "Update completed."; a device in update mode the record
-//       named keeps it, also while it is away, and one attached for which
-//       bin/ holds an image is named by it; none once every device that was
-//       written runs its image, attached (a mouse is never read through a
-//       receiver, which may reach another mouse by the same id). A record
-//       is a hint, of whatever text: it never turns the update or repair
-//       of a device on the bus into a refusal, and the one a schedule
-//       started with is gone once it settles unless it reads as a device
-//       of the product whose kind waits in update mode, runs another
-//       version than its image, or has no usable image in bin/.
+//   I6  a record stays only while the bus gives it a reason: a device of
+//       its kind waits in update mode attached, a listed device of its kind
+//       runs another version than its usable image, or bin/ holds no usable
+//       image of its kind and it reads as a device of the product; once none,
+//       it goes at the next check, whichever device it named (a device
+//       waiting away gives none while it is away), and after "Update
+//       completed." once every device written is attached and runs its image
+//       (a mouse is never read through a receiver, which may reach another
+//       mouse by the same id). A device that failed its write keeps its
+//       record while it waits attached, and one attached for which bin/
+//       holds an image is named by one. A record is a hint, of whatever
+//       text: it never turns the update or repair of a device on the bus
+//       into a refusal.
 //   (I0: every run ends, and a confirmation starts something.)
 // A rule that cannot be judged where it is checked says why, in the trace.
 //
@@ -807,6 +805,7 @@ private:
     QSet<QString> slowComebacks;   // devices given a late comeback in this schedule
     bool judgePage = false;                     // the run's end view may turn the page
     QStringList recordHolders;                  // the waiting devices the record named
+    QMap<QString, int> pulledWaiting;           // devices pulled in update mode, with their writes then
     QString olderRecord;                        // the record the schedule started with (any text)
     QVariant olderDevice;                       // and the device it names, as stored
     QSet<int> completedModels;                  // of runs that said "Update completed."
@@ -902,6 +901,12 @@ private:
 
     // The failure record's fields that name this device's kind and model.
     static QString recordKeyOf(const QString &id) { return QString("%1,%2").arg(kindOf(id).code).arg(midOf(id)); }
+    // Pulled while it waited in update mode, and not written since: its
+    // record may have gone meanwhile.
+    bool wentAwayWaiting(const QString &id) const
+    {
+        return pulledWaiting.contains(id) && pulledWaiting.value(id) == hidsim::updatesBegun(id.toLatin1());
+    }
     bool recordUnsure(const QStringList &record) const
     {
         return record.size() == 4 && unsureComebacks.contains(record.at(0) + "," + record.at(3));
@@ -1125,11 +1130,19 @@ private:
     void plugTo(const QString &id, bool in, const QString &port = QString())
     {
         const QString into = port.isEmpty() ? portOf(id) : port;
+        const auto pull = [this](const QString &d) {
+            plugged[d] = false;
+            if (waits(d))
+                pulledWaiting[d] = hidsim::updatesBegun(d.toLatin1());
+        };
         for (const QString &other : qAsConst(devices)) {
             if (in && other != id && portOf(other) == into)
-                plugged[other] = false;
+                pull(other);
         }
-        plugged[id] = in;
+        if (in)
+            plugged[id] = true;
+        else
+            pull(id);
         if (port.isEmpty())
             hidsim::plug(id.toLatin1(), in);
         else
@@ -1411,25 +1424,25 @@ private:
     }
 
     // I6 by the device, as far as the program has had its chance: after any
-    // step, a waiting device the record named keeps it, away too; once the
-    // list has looked at the bus (no step given up on still writing), with
-    // one attached the record names a waiting device, and the record names
-    // a device written and not known right.
-    enum class RecordCheck { AfterStep, Settled };
+    // step, a waiting device the record named keeps it while it has stayed
+    // attached; once the list has looked at the bus (no step given up on
+    // still writing), with one attached the record names a waiting device;
+    // once the schedule settles, the record goes unless the bus gives it a
+    // reason.
+    enum class RecordCheck { AfterStep, Listed, Settled };
     void checkRecord(RecordCheck level)
     {
         const QStringList record = readUpdateFailFields();
         const QStringList waiting = devicesThat(waits);
         for (const QString &id : qAsConst(recordHolders)) {
             // Another of its kind came during its write: either may be the one
-            // written.
-            if (unsureComebacks.contains(recordKeyOf(id)) && !attached(id)) {
-                notApplicable("I6 (a waiting device keeps its record)", id + " away, another of its kind came back");
+            // written. Away, it gives the record no reason to stay.
+            if ((unsureComebacks.contains(recordKeyOf(id)) && !attached(id)) || wentAwayWaiting(id)) {
+                notApplicable("I6 (a waiting device keeps its record)", id + " away meanwhile");
                 continue;
             }
             violated(waiting.contains(id) && !recordNames(record, id), "I6",
-                     QString("%1 still waits in update mode%2, its record is gone")
-                         .arg(id, attached(id) ? QString() : " away"));
+                     QString("%1 still waits in update mode, its record is gone").arg(id));
         }
         // A record an earlier version left names no device.
         const bool older = olderRecordStands();
@@ -1449,32 +1462,13 @@ private:
         const auto seen = [this](const QString &id) { return attached(id) && usableOf(id) >= 0; };
         // The record the schedule started with is a hint, of whatever text:
         // which record stands beside a waiting device is the program's (the
-        // waiting one is repaired all the same); one that names a device
-        // written and not known right is not given up for a second failure.
-        const bool olderOfModel = older;
-        const bool firstKept = !devicesThat([&](const QString &id) {
-                                    return recordNames(record, id) && written(id) && !knownRight(id);
-                                }).isEmpty();
-        violated(std::any_of(waiting.begin(), waiting.end(), seen) && recordHolders.isEmpty() && !olderOfModel
-                     && !firstKept,
+        // waiting one is repaired all the same); one of another kind with a
+        // reason of its own is not given up for a second failure.
+        violated(std::any_of(waiting.begin(), waiting.end(), seen) && recordHolders.isEmpty() && !older
+                     && !recordHasReason(),
                  "I6", QString("%1 in update mode, no record names one").arg(waiting.join(", ")));
-        if (record.isEmpty()) {
-            unsureComebacks.clear();
-            return;
-        }
-        if (recordUnsure(record)) {
-            notApplicable("I6 (the record names a device not known right)", "a device of its kind came back unknown");
-            return;
-        }
-        if (olderRecordStands()) {
-            notApplicable("I6 (the record names a device not known right)", "an earlier version's record names none");
-            return;
-        }
-        const QStringList owners = devicesThat(
-            [&](const QString &id) { return recordNames(record, id) && written(id) && !knownRight(id); });
-        violated(owners.isEmpty(), "I6",
-                 QString("the record %1 names no device that was written and is not known right")
-                     .arg(record.join(',')));
+        if (level == RecordCheck::Settled)
+            checkRecordGone(true);
     }
 
     // The kind of device a record reads as: a mouse or receiver of a model
@@ -1500,42 +1494,48 @@ private:
         return f.at(1) != 0 && f.at(1) != receiverClass ? "?" : f.at(3) == 1 ? "mouse" : "mouse2";
     }
 
-    // The record the schedule started with has a reason to stay while a
-    // device of its kind waits in update mode or runs another version than
-    // its usable image, or while bin/ holds no usable image of its kind
-    // (its repair says that the file is missing). One that reads as no
-    // device of the product has none.
-    bool olderRecordHasReason()
+    // Whether the bus gives the record a reason to stay: a device of its
+    // kind waits in update mode attached or, listed, runs another version
+    // than its usable image, or bin/ holds no usable image of its kind (its
+    // repair says that the file is missing). One that reads as no device of
+    // the product has none; one of a mouse class the bench has no receiver
+    // of is not judged.
+    bool recordHasReason()
     {
         const QString kind = recordKind(readUpdateFailFields());
         if (kind == "?" || (!kind.isEmpty() && !usableVersion.contains(kind)))
             return true;
         return !devicesThat([&](const QString &id) {
-                    return kindOf(id).name == kind && (waits(id) || runs(id) != usableOf(id));
+                    return kindOf(id).name == kind && attached(id) && (waits(id) || runs(id) != usableOf(id));
                 }).isEmpty();
     }
 
     // I6: no record once every device written is attached and runs its
-    // image; once the schedule has settled, none that outlives the bus's
-    // reason for it, whatever device it named.
+    // image (after "Update completed."), nor once the schedule has settled,
+    // unless the bus gives it a reason, whatever device it named.
     void checkRecordGone(bool settled = false)
     {
+        const QString record = readUpdateFailInfo();
+        if (record.isEmpty() || recordHasReason())
+            return;
         const QStringList writtenOnes = devicesThat([this](const QString &id) { return written(id); });
         const QStringList unsure = devicesThat([this](const QString &id) { return written(id) && !knownRight(id); });
         // Inside the schedule the record it started with goes with a
         // completed run of its model.
         const bool olderStays =
-            olderRecordStands()
-            && (settled ? olderRecordHasReason() : !completedModels.contains(readUpdateFailFields().value(3).toInt()));
-        if (!unsure.isEmpty() || recordUnsure(readUpdateFailFields()) || olderStays) {
+            olderRecordStands() && !completedModels.contains(readUpdateFailFields().value(3).toInt());
+        if (!settled && (!unsure.isEmpty() || recordUnsure(readUpdateFailFields()) || olderStays)) {
             notApplicable("I6 (no record once every written device runs its image)",
                           olderStays ? "an earlier version's record" : unsure.join(", ") + " not right or away");
             return;
         }
-        violated(!readUpdateFailInfo().isEmpty(), "I6",
-                 QString("%1 attached and on %2 image, the record %3 stays")
-                     .arg(writtenOnes.isEmpty() ? QString("no device written") : writtenOnes.join(", "),
-                          writtenOnes.size() == 1 ? "its" : "their", readUpdateFailInfo()));
+        violated(true, "I6",
+                 settled ? QString("the record %1 stays, no device of its kind waits attached or is listed off its "
+                                   "image")
+                               .arg(record)
+                         : QString("%1 attached and on %2 image, the record %3 stays")
+                               .arg(writtenOnes.isEmpty() ? QString("no device written") : writtenOnes.join(", "),
+                                    writtenOnes.size() == 1 ? "its" : "their", record));
     }
 
     // ---- Runs -------------------------------------------------------------------------
@@ -1635,7 +1635,7 @@ private:
     bool openRun(const QStringList &w)
     {
         showList();
-        checkRecord(RecordCheck::Settled);
+        checkRecord(RecordCheck::Listed);
         view = g_updateRepairDialog;
         const QStringList record = readUpdateFailFields();
         runMid = w.at(1) == "settings" ? midOf(w.at(2)) : record.size() == 4 ? record.at(3).toInt() : 1;
@@ -1957,35 +1957,24 @@ private:
         idle();
     }
 
-    // I4 while a device stays away: it waits in update mode (or holds the
-    // record) and the repair, once the user has done what else it asks,
-    // asks for a device to be connected; never "No device to update was
-    // found.". Ready only for another device that waits attached.
+    // I4 while a device stays away: it gives the record no reason, and with
+    // the record gone its repair is not judged. A record that stays for
+    // another reason offers the repair, which does what the bus allows (it
+    // may ask for the away device to be connected) and never says that
+    // there is no device to update.
     void repairWhileAway(const QString &away)
     {
-        // Away, a device is known to wait only by the record: one that waits
-        // beside the recorded one is seen while it is attached.
-        const bool waitsAway = waits(away);
-        if (!(waitsAway || written(away)) || !recordNames(readUpdateFailFields(), away)) {
-            notApplicable("I4 (a device away)", away + " does not hold the record");
+        const QString record = readUpdateFailInfo();
+        if (record.isEmpty()) {
+            notApplicable("I4 (a device away)", "the record is gone");
             return;
         }
-        const QString state = waitsAway ? "waits in update mode" : "holds the record";
         if (violated(repairButton()->isHidden(), "I4",
-                     QString("%1 %2 away, the list offers no repair").arg(away, state)))
+                     QString("%1 away, the record %2 stays, the list offers no repair").arg(away, record)))
             return;
-        const QStringList connect{autoRepair(5), autoRepair(6)};
-        QString text = openRepair();
-        for (int ask = 0; ask < 3 && !connect.contains(text) && text != autoRepair(12) && doAsAsked(text, away);
-             ++ask) {
-            closeOffer();
-            text = openRepair();
-        }
-        const bool otherWaits = !devicesThat([](const QString &id) { return waits(id) && attached(id); }).isEmpty();
-        // Without a usable image of its kind, that is what stands in the way.
-        const bool noImage = !usableVersion.contains(kindOf(away).name) && text == autoRepair(8);
-        violated(!connect.contains(text) && !(otherWaits && text == autoRepair(12)) && !noImage, "I4",
-                 QString("%1 %2 away, the repair says \"%3\"").arg(away, state, text));
+        const QString text = openRepair();
+        violated(text == autoRepair(2), "I4",
+                 QString("%1 away, the record %2 stays, the repair says \"%3\"").arg(away, record, text));
         closeOffer();
     }
 
@@ -2039,14 +2028,14 @@ private:
         return (text == autoRepair(5) || text == autoRepair(6)) && askedFor(text).isEmpty();
     }
 
-    // The user does what the repair's text asks (but connecting `away`);
-    // false when it asks nothing a user can do.
-    bool doAsAsked(const QString &text, const QString &away = QString())
+    // The user does what the repair's text asks; false when it asks nothing
+    // a user can do.
+    bool doAsAsked(const QString &text)
     {
         if (text == autoRepair(5) || text == autoRepair(6)) {
             // One device of that kind connected.
             for (const QString &id : askedFor(text)) {
-                if (!attached(id) && id != away) {
+                if (!attached(id)) {
                     plugBack(id);
                     waitForDevices();
                     return true;
@@ -2147,7 +2136,6 @@ private:
         waitForDevices();
         showList();
         checkRecord(RecordCheck::Settled);
-        checkRecordGone(true);
     }
 
     // ---- A schedule ---------------------------------------------------------------------
@@ -2239,9 +2227,12 @@ private:
         waitedAtStart = devicesThat([&](const QString &id) {
             return starts.value(id).contains("waiting") || (given.value(1) == "at" && given.value(2) == id);
         });
+        pulledWaiting.clear();
         for (const QString &id : qAsConst(devices)) {
             plugged[id] = attached(id);
             online[id] = !starts.value(id).contains("offline");
+            if (waits(id) && !attached(id))
+                pulledWaiting[id] = 0;
         }
         startProgram();
 
@@ -2343,10 +2334,9 @@ private slots:
                                         "image receiver newer 0x105 r.bin", "run settings R1",
                                         "before confirm: fail R1 40", "dismiss ok"};
         // The waiting mouse is away from the bus when the repair is
-        // confirmed: the other one, on its cable, is no device to repair; the
-        // waiting one keeps its record and is offered its repair once it is
-        // back.
-        QTest::newRow("a repair while the waiting mouse is away")
+        // confirmed: the other one, on its cable, is updated as without a
+        // record; the waiting one is repaired once it is back.
+        QTest::newRow("a repair while the waiting mouse is away, then it back")
             << mouseImage + QStringList{"run settings M2", "before confirm: fail M2 40", "dismiss ok", "plug M2 0",
                                         "plug M1 1", "run repair", "dismiss ok", "plug M1 0"};
         // The mouse is written on its cable, which is pulled once the write
@@ -2394,9 +2384,10 @@ private slots:
         QTest::newRow("another mouse put on its cable during a repair")
             << bothImages + QStringList{"run settings M2", "before confirm: fail R1 40", "dismiss ok", "run repair",
                                         "at 20%: plug M1 1", "dismiss ok"};
-        // The waiting mouse's record must not follow M1, on the image behind
-        // its receiver, once the waiting one is away.
-        QTest::newRow("a waiting mouse away keeps its record")
+        // Away, the waiting mouse gives its record no reason, nor does M1, on
+        // the image behind its receiver: the record goes, and the waiting one
+        // is repaired once it is back.
+        QTest::newRow("a waiting mouse away: its record goes, and it is repaired back")
             << m1OnImage + QStringList{"image mouse newer 0x107 m.bin", "run settings M2", "before confirm: fail M2 40",
                                        "dismiss ok", "plug M2 0", "settle away M2"};
         // A mouse written right and pulled before its end event may keep its
@@ -2419,7 +2410,7 @@ private slots:
         // id then, or carries it from an earlier pairing.
         row("the cable moved to a mouse paired with the receiver during its write", "bench R1 M1 M2; start M2 paired R1; start M1 paired R2; " + fw + "; run settings M2; at 20%: pair R1 M1; at 20%: plug M2 0; at 20%: plug M1 1; dismiss ok");
         row("the cable moved to a mouse that carries the receiver's id from before", "bench R1 M1 M2; start M2 paired R1; " + fw + "; run settings M2; at 20%: plug M2 0; at 20%: plug M1 1; dismiss ok");
-        row("the receiver paired again while the mouse of the record waits away", "bench R1 M1 M2; start M2 paired R1; start M1 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plug M2 0; pair R1 M1; settle away M2");
+        row("the receiver paired again while the waiting mouse is away", "bench R1 M1 M2; start M2 paired R1; start M1 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plug M2 0; pair R1 M1; settle away M2");
         // Another of its kind arrives while the waiting device, named by the
         // record as a device seen waiting, is repaired and restarts slowly.
         row("a mouse arriving while the repaired one restarts slowly", "bench R1 M1 M2; start M2 waiting; start record 210,4,33,1; start M1 0x107; image mouse newer 0x107 m.bin; run repair; before confirm: slowcomeback M2 8000; at 50%: plug M1 1; dismiss ok");
@@ -2456,9 +2447,12 @@ private slots:
         // then in another port: its record names the old port's path.
         row("a mouse's record of another port", "bench R1 M1 M2; start M2 port P3; start record 210,4,33,1 at M2 P2; " + fw + "; run repair; dismiss ok; run settings M2; dismiss ok");
         row("a receiver's record of another port", "bench R1 M1; start M1 cable; start R1 port P3; start record 211,4,33,1 at R1 P1; " + fw + "; run repair; dismiss ok; run settings M1; dismiss ok");
-        // The mouse waits in update mode away; another takes its port.
-        row("a mouse on its image in the port of the waiting one", "bench R1 M1 M2 M3; start M2 port P2; start M3 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; settle away M2");
-        row("a mouse off its image in the port of the waiting one", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; run repair; dismiss ok; settle away M2");
+        // The mouse waits in update mode away; another takes its port. The
+        // record goes with no device of its kind off its image, or stays for
+        // the one that is, which is updated; the waiting one is repaired once
+        // it is back on its cable.
+        row("a mouse on its image in the waiting one's port: the record goes", "bench R1 M1 M2 M3; start M2 port P2; start M3 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; settle away M2");
+        row("a mouse off its image in the waiting one's port: it is updated", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; run repair; dismiss ok; settle away M2");
         // A record is a hint the bus confirms, of whatever text it is: it
         // never keeps a device on the bus from its update or repair, and it
         // goes once no device of its kind waits or runs another version.
