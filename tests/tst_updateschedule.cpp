@@ -805,7 +805,8 @@ private:
     QSet<QString> slowComebacks;   // devices given a late comeback in this schedule
     bool judgePage = false;                     // the run's end view may turn the page
     QStringList recordHolders;                  // the waiting devices the record named
-    QMap<QString, int> pulledWaiting;           // devices pulled in update mode, with their writes then
+    QMap<QString, int> pulled;                  // devices pulled, with their writes begun then
+    bool lateEndDue = false;                    // the run ended before a write given up on did
     QString olderRecord;                        // the record the schedule started with (any text)
     QVariant olderDevice;                       // and the device it names, as stored
     QSet<int> completedModels;                  // of runs that said "Update completed."
@@ -901,11 +902,11 @@ private:
 
     // The failure record's fields that name this device's kind and model.
     static QString recordKeyOf(const QString &id) { return QString("%1,%2").arg(kindOf(id).code).arg(midOf(id)); }
-    // Pulled while it waited in update mode, and not written since: its
-    // record may have gone meanwhile.
+    // Pulled since its last write began (inside a write too): waiting in
+    // update mode away, its record may have gone meanwhile.
     bool wentAwayWaiting(const QString &id) const
     {
-        return pulledWaiting.contains(id) && pulledWaiting.value(id) == hidsim::updatesBegun(id.toLatin1());
+        return pulled.contains(id) && pulled.value(id) == hidsim::updatesBegun(id.toLatin1());
     }
     bool recordUnsure(const QStringList &record) const
     {
@@ -1132,8 +1133,7 @@ private:
         const QString into = port.isEmpty() ? portOf(id) : port;
         const auto pull = [this](const QString &d) {
             plugged[d] = false;
-            if (waits(d))
-                pulledWaiting[d] = hidsim::updatesBegun(d.toLatin1());
+            pulled[d] = hidsim::updatesBegun(d.toLatin1());
         };
         for (const QString &other : qAsConst(devices)) {
             if (in && other != id && portOf(other) == into)
@@ -1524,9 +1524,13 @@ private:
         // completed run of its model.
         const bool olderStays =
             olderRecordStands() && !completedModels.contains(readUpdateFailFields().value(3).toInt());
-        if (!settled && (!unsure.isEmpty() || recordUnsure(readUpdateFailFields()) || olderStays)) {
+        // A run that ended before the end of a write it gave up on leaves
+        // the record to the next check.
+        if (!settled && (!unsure.isEmpty() || recordUnsure(readUpdateFailFields()) || olderStays || lateEndDue)) {
             notApplicable("I6 (no record once every written device runs its image)",
-                          olderStays ? "an earlier version's record" : unsure.join(", ") + " not right or away");
+                          olderStays ? "an earlier version's record"
+                          : lateEndDue ? "a write given up on ended after the run"
+                                       : unsure.join(", ") + " not right or away");
             return;
         }
         violated(true, "I6",
@@ -1801,9 +1805,11 @@ private:
         // from its write cannot have been read.
         QStringList attachedAtEnd;
         bool endSeen = false;
+        lateEndDue = false;
         const auto end = [&] {
             endSeen = true;
             attachedAtEnd = devicesThat(attached);
+            lateEndDue = engine()->earlierStepWriting();
         };
         const auto c1 = connect(PostMsg::instance(), &PostMsg::SigProgress, this, [&](int value, int kind) {
             if (kind == 0)
@@ -1978,12 +1984,25 @@ private:
         closeOffer();
     }
 
+    // Until the updater is quiet and the program has heard the end of a
+    // write it gave up on: on a busy machine the watchdog may give up on a
+    // write that goes on, and until its end the program rightly says that
+    // the previous update is still finishing.
+    void waitForLateEnd()
+    {
+        drain();
+        waitFor([this] { return !engine()->earlierStepWriting(); }, "the end of a write given up on never came");
+    }
+
     // The repair, as a user does what its dialog asks, until no device waits
     // in update mode (I4); each repair is a run of its own.
     void repairWaiting()
     {
         const QStringList waited = devicesThat(waits);
-        for (int round = 0; round < 3 && !devicesThat(waits).isEmpty() && violation.isEmpty(); ++round) {
+        for (int round = 0; violation.isEmpty(); ++round) {
+            waitForLateEnd();
+            if (round == 3 || devicesThat(waits).isEmpty())
+                break;
             const QString who = devicesThat(waits).join(' ');
             showList();
             checkRecord(RecordCheck::Settled);
@@ -2227,12 +2246,12 @@ private:
         waitedAtStart = devicesThat([&](const QString &id) {
             return starts.value(id).contains("waiting") || (given.value(1) == "at" && given.value(2) == id);
         });
-        pulledWaiting.clear();
+        pulled.clear();
         for (const QString &id : qAsConst(devices)) {
             plugged[id] = attached(id);
             online[id] = !starts.value(id).contains("offline");
-            if (waits(id) && !attached(id))
-                pulledWaiting[id] = 0;
+            if (!attached(id))
+                pulled[id] = 0;
         }
         startProgram();
 
