@@ -2360,8 +2360,8 @@ private slots:
                                         "plug M1 1", "run repair", "dismiss ok", "plug M1 0"};
         // The mouse is written on its cable, which is pulled once the write
         // is over and before the program hears of its end: its receiver may
-        // reach another mouse by the same id, so its record stays until it
-        // answers on its cable again.
+        // reach another mouse by the same id, so it is read back only on its
+        // cable; away, it gives its record no reason to stay.
         QTest::newRow("a mouse written, then away from its cable")
             << QStringList{"bench R1 M1", "image mouse newer 0x107 m.bin", "run settings R1",
                            "before confirm: plug M1 1", "ended 100%: plug M1 0", "dismiss ok", "plug M1 1"};
@@ -2409,9 +2409,9 @@ private slots:
         QTest::newRow("a waiting mouse away: its record goes, and it is repaired back")
             << m1OnImage + QStringList{"image mouse newer 0x107 m.bin", "run settings M2", "before confirm: fail M2 40",
                                        "dismiss ok", "plug M2 0", "settle away M2"};
-        // A mouse written right and pulled before its end event may keep its
-        // record, but its repair asks for it on its cable.
-        QTest::newRow("a mouse written and away asks for its cable")
+        // A mouse written right and pulled before its end event: away, it
+        // gives its record no reason to stay.
+        QTest::newRow("a mouse written and pulled before its end is heard")
             << mouseImage + QStringList{"run settings M2", "ended 100%: plug M2 0", "dismiss ok", "settle away M2"};
         // A write that reaches 100 % and fails its check: closing the end
         // view does not make the page say that the devices are up to date.
@@ -2451,7 +2451,8 @@ private slots:
         // that the write began. The mouse waiting beside it has no image.
         row("the program ended as the waiting receiver's write is over", "bench R1 M1 M2; start R1 waiting; start M2 waiting; start record 211,4,33,1; image receiver newer 0x104 r.bin; run repair; ended 100%: restart; settle");
         // A mouse that starts waiting in update mode was written on its
-        // cable, and its record names it there; away, it still holds it.
+        // cable, and its record names it there; away, it gives the record no
+        // reason to stay, and back it is repaired.
         row("a waiting mouse without a cable of its own", "bench R1 M1; start M1 waiting; image mouse newer 0x107 m.bin; run repair; dismiss ok");
         row("a waiting mouse away from the start", "bench R1 M1 M2; start M2 waiting; start M2 out; image mouse newer 0x107 m.bin; run settings R1; dismiss ok; settle away M2");
         // A port names a path: another mouse in the confirmed one's port is
@@ -2472,6 +2473,7 @@ private slots:
         // it is back on its cable.
         row("a mouse on its image in the waiting one's port: the record goes", "bench R1 M1 M2 M3; start M2 port P2; start M3 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; settle away M2");
         row("a mouse off its image in the waiting one's port: it is updated", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; run repair; dismiss ok; settle away M2");
+        row("a mouse off its image in the waiting one's port: the record stays", "bench R1 M2 M3; start M2 waiting; start M2 port P2; start M3 cable; image mouse newer 0x107 m.bin; plug M2 0; plugat M3 P2; settle away M2");
         // A record is a hint the bus confirms, of whatever text it is: it
         // never keeps a device on the bus from its update or repair, and it
         // goes once no device of its kind waits or runs another version.
