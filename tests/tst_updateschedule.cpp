@@ -18,9 +18,9 @@
 //     receiver the mouse whose version its page shows (the one it reaches:
 //     paired with it last and carrying its id), or with none shown the mice
 //     on their cables;
-//   - a repair: the devices waiting in update mode (none waiting: those
-//     written that the failure record names and that run another version,
-//     or, the record an earlier version's, the devices of its kind) and the
+//   - a repair: the devices waiting in update mode (none waiting: the
+//     devices of the failure record's kind that run another version,
+//     whichever device it named) and the
 //     other part of their model (a device of that part that waits
 //     attached, else the devices of that kind);
 //   - the automatic update: the receiver shown, and the mice on their cables
@@ -38,33 +38,44 @@
 //       check of the devices finds an update again;
 //   I2  no device written without a confirmation, none that is not a
 //       confirmed target of its run, none with an image that is not usable,
-//       no write begun between a run's end and the next;
+//       no write begun between a run's end and the next; no target written
+//       after it left the port it was confirmed in, or was pulled, or took
+//       another receiver id (a device of the same kind, ids and version
+//       put into a target's port at once aside: nothing on the bus tells
+//       the two apart);
 //   I3  an end view stays as it came, visible and alone (no notice over
 //       it), until the user dismisses it;
 //   I4  once faults are cleared and everything is quiet, a device in update
-//       mode is offered a repair, also while it stays away holding the
-//       record: the repair then asks for a device to be connected ("Receiver
-//       not found..." or "Mouse not found...", or, with no usable image of
-//       its kind, that the file is missing), never says that there is none
-//       to update; once the device is attached, the repair brings it back on
-//       its image;
+//       mode that is attached is offered a repair, which brings it back on
+//       its image, also when it was away meanwhile; while a record stands
+//       with a device away, the list offers the repair, which does what the
+//       bus allows (it may name the away device as not connected) and never
+//       says that there is no device to update;
 //   I5  what the dialog says of the devices is true: "Receiver not found" /
 //       "Mouse not found" only when no device of that kind and of the run's
 //       model is listed (attached, waiting in update mode or not, or the
 //       mouse a receiver's card shows through it), or the one it asks for
-//       (one that waits, holds the record, or is the card's) is away; "More
+//       (one that waits, holds the record, or is the card's) is away; at a
+//       run's end, of a target not written in it, neither "not found" nor
+//       "not plugged in"/"not on its USB cable" while it is in the port it
+//       was confirmed in, nor "not the one the update was started for"
+//       while it is on the bus with its ids and no stranger of its kind; "More
 //       than one device..." and "several" only when two devices of a kind
 //       are attached; "does not report the new firmware" only of a kind
 //       written in the run;
-//   I6  by the device: a failure record only while a device that was
-//       written matches it and waits in update mode, runs another version
-//       than its image or is away where the program cannot read it, or,
-//       one an earlier version left (naming no device), until a run of its
-//       model says "Update completed."; a device in update mode the record
-//       named keeps it, also while it is away, and one attached for which
-//       bin/ holds an image is named by it; none once every device that was
-//       written runs its image, attached (a mouse is never read through a
-//       receiver, which may reach another mouse by the same id).
+//   I6  a record stays only while the bus gives it a reason: a device of
+//       its kind waits in update mode attached, a listed device of its kind
+//       runs another version than its usable image, or bin/ holds no usable
+//       image of its kind and it reads as a device of the product; once none,
+//       it goes at the next check, whichever device it named (a device
+//       waiting away gives none while it is away), and after "Update
+//       completed." once every device written is attached and runs its image
+//       (a mouse is never read through a receiver, which may reach another
+//       mouse by the same id). A device that failed its write keeps its
+//       record while it waits attached, and one attached for which bin/
+//       holds an image is named by one. A record is a hint, of whatever
+//       text: it never turns the update or repair of a device on the bus
+//       into a refusal.
 //   (I0: every run ends, and a confirmation starts something.)
 // A rule that cannot be judged where it is checked says why, in the trace.
 //
@@ -74,17 +85,24 @@
 // <version>|out|cable|offline|waiting", "start <mouse> paired <receiver>"
 // (it carries that receiver's id, of the bench or not, and the receiver
 // reaches it; a mouse paired with it before keeps the id: two mice carry
-// one id), "start record <code,class,CID,MID>" (a record an earlier version
-// left, naming no device); "image receiver|mouse|mouse2
+// one id), "start <device> port <port>" (in that USB port, which names its
+// path: P1, P2... or a device's id; by default its own), "start record <text>" (a record of any text an earlier version
+// left, naming no device; "... at <device> [<port>]" naming that device at
+// its path, or at the path another port gives it, "... at
+// nowhere|empty|nopath" naming a path no device has, an empty text or no
+// path); "image receiver|mouse|mouse2
 // newer|same|header|truncated|empty|wrongmodel <version> <file>", "keep
 // mouse version <version>" (the registry's), "run settings
 // <device>|repair|auto" followed by its moments "before confirm: <action>",
-// "at <n>%: <action>" (the bar there, the write held), "ended <n>%:
+// "at <n>%: <action>" (the bar there, the write held; each action a
+// change of the bus the program hears before the next), "ended <n>%:
 // <action>" (the write that took the bar there is over on its device, the
 // program not told yet), "after end: <action>", then "dismiss
 // ok|close|escape"; last "settle [away <device>]" (that device stays away
 // at first). An action comes at once: "fail <device> <percent>", "silent
-// <device>", "hold <device> short|long", "plug <device> 0|1", "online
+// <device>", "hold <device> short|long", "plug <device> 0|1" (into the
+// port it was in last), "plugat <device> <port>" (into that port, the
+// device in it pulled first: two devices take turns in it), "online
 // <mouse> 0|1", "failanswers <n>", "failverify <device> stay|old",
 // "slowcomeback <device> <ms>", "pair <receiver> <mouse>" (as the pairing
 // dialog does), "restart", "image ...". A step, action or device outside
@@ -126,6 +144,7 @@
 
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QThread>
@@ -283,6 +302,11 @@ QString fixtureOf(const QStringList &ids, const QMap<QString, QStringList> &star
         }
         const bool out = s.contains("out");
         bool attachedThere = !out;
+        QString port;   // by default the device's id
+        for (const QString &option : s) {
+            if (option.startsWith("port "))
+                port = "port=" + option.section(' ', 1) + "\n";
+        }
         if (d.receiver) {
             text += QString("[%1]\ntype=receiver\nclass=4\nid=%2\nversion=%3\ncid=0x21\nmid=%4\nplugged=%5\n")
                         .arg(id, d.rid, version)
@@ -290,8 +314,11 @@ QString fixtureOf(const QStringList &ids, const QMap<QString, QStringList> &star
                         .arg(out ? 0 : 1);
             if (reached.contains(id))
                 text += "mouse=" + reached.value(id) + "\n";
+            text += port;
         } else {
-            attachedThere = (d.cable || s.contains("cable")) && !out;
+            // A mouse is written on its cable: one that starts waiting in
+            // update mode is there unless it starts away.
+            attachedThere = (d.cable || s.contains("cable") || s.contains("waiting")) && !out;
             const QString paired =
                 carried.value(id, d.partner.isEmpty() ? d.rid : benchDevice(d.partner).rid);
             text += QString("[%1]\ntype=mouse\nmid=%2\nversion=%3\nonline=%4\ncable=%5\npaired=%6\n")
@@ -300,7 +327,8 @@ QString fixtureOf(const QStringList &ids, const QMap<QString, QStringList> &star
                         .arg(version)
                         .arg(s.contains("offline") ? 0 : 1)
                         .arg(attachedThere ? 1 : 0)
-                        .arg(paired);
+                        .arg(paired)
+                    + port;
         }
         if (s.contains("waiting")) {
             text += QString("[B%1]\ntype=boot\ncode=%2\ncid=0x21\nmid=%3\nmodel=%4\ndevice=%1\nplugged=%5\n")
@@ -360,15 +388,16 @@ bool earlier(const Moment &a, const Moment &b)
 // Each step, action and moment, a pattern a word: a word as it is, "a|b" for
 // either, or a placeholder: <device>, <mouse>, <receiver> of the bench,
 // <paired> any receiver (for the id it gives), <n>, <percent>, <hex>,
-// <kind>, <quality>, <file>, <record>.
+// <kind>, <quality>, <file>, <port>, <text> (any word).
 const QStringList kStarts{"start <device> <hex>|out|cable|offline|waiting", "start <mouse> paired <paired>",
-                          "start record <record>"};
+                          "start <device> port <port>", "start record <text>", "start record <text> at <device>",
+                          "start record <text> at <device> <port>", "start record <text> at nowhere|empty|nopath"};
 const QStringList kSteps{"keep mouse version <hex>", "run settings <device>", "run repair|auto",
                          "dismiss ok|close|escape", "settle", "settle away <device>"};
 const QStringList kActions{"fail <device> <n>", "silent <device>", "hold <device> short|long", "plug <device> 0|1",
                            "online <mouse> 0|1", "failanswers <n>", "failverify <device> stay|old",
                            "slowcomeback <device> <n>", "restart", "image <kind> <quality> <hex> <file>",
-                           "pair <receiver> <mouse>"};
+                           "pair <receiver> <mouse>", "plugat <device> <port>"};
 const QStringList kMoments{"before confirm", "at <percent>", "ended <percent>", "after end"};
 
 bool knownDevice(const QString &id)
@@ -402,10 +431,10 @@ bool wordFits(const QString &word, const QString &pattern, const QStringList &be
         return std::any_of(std::begin(kKinds), std::end(kKinds), [&](const ImageKind &k) { return k.name == word; });
     if (pattern == "<quality>")
         return kQualities.contains(word);
-    if (pattern == "<file>")
+    if (pattern == "<file>" || pattern == "<text>")
         return !word.isEmpty();
-    if (pattern == "<record>")
-        return QRegularExpression("^\\d+,\\d+,\\d+,\\d+$").match(word).hasMatch();
+    if (pattern == "<port>")   // P1, P2..., or the port a device starts in by default: its id
+        return QRegularExpression("^P\\d{1,2}$").match(word).hasMatch() || knownDevice(word);
     return word == pattern;
 }
 
@@ -469,10 +498,21 @@ public:
             ids << "R2";
             if (chance(40))
                 ids << "M3";
+        } else if (chance(30)) {
+            ids << "M3";   // off its cable, its receiver not there: one to take another's port
         }
         if (chance(15))
             ids << "Q2";
         m_devices = ids.toVector();
+        // The USB ports: each device in its own (named after it), or now and
+        // then in a port P1.. of its own.
+        m_ports.clear();
+        QStringList inPorts;
+        for (const QString &id : qAsConst(ids)) {
+            m_ports << (chance(20) ? "P" + QString::number(m_ports.size() + 1) : id);
+            if (m_ports.last() != id)
+                inPorts << "start " + id + " port " + m_ports.last();
+        }
         QStringList steps{"bench " + ids.join(' ') + (chance(20) ? " paced" : "")};
 
         // Devices waiting in update mode, each beside an image of its kind
@@ -482,6 +522,8 @@ public:
             waiting << "R1";
         if (ids.contains("M2") && chance(waiting.isEmpty() ? 6 : 30))
             waiting << "M2";
+        if (ids.contains("Q2") && chance(25))
+            waiting << "Q2";
         const auto waitsFor = [&](const ImageKind &kind) {
             return std::any_of(waiting.begin(), waiting.end(),
                                [&](const QString &id) { return kindOf(id).name == kind.name; });
@@ -521,14 +563,23 @@ public:
         QString slow, arrival;
         if (!waiting.isEmpty() && chance(35)) {
             slow = waiting.first();
-            arrival = isReceiver(slow) ? "R2" : "M1";
+            arrival = isReceiver(slow) ? "R2" : midOf(slow) == 1 ? "M1" : "";
             if (!ids.contains(arrival) || !usable.contains(kindOf(slow).name))
                 slow = arrival = QString();
         }
         if (chance(slow.isEmpty() ? 10 : 50)) {
+            // Of a waiting device's kind, or (one of model 1) of another
+            // model than the one that waits.
             const int code = waiting.isEmpty() ? of<int>({210, 211}) : kindOf(waiting.first()).code;
-            starts << QString("start record %1,4,33,1").arg(code);
+            starts << "start record " + (chance(70) ? QString("%1,4,33,1").arg(code) : of(kOddRecords));
+            // The device it names: one of the bench, in its port or another,
+            // or a path of no device, an empty text or no path.
+            if (chance(30)) {
+                const QString named = of(m_devices);
+                starts.last() += " at " + of<QString>({named, named + " P" + QString::number(1 + pick(4)), "nowhere", "empty", "nopath"});
+            }
         }
+        starts << inPorts;
         m_sharedId = ids.contains("M2") && chance(20);
         if (m_sharedId)
             starts << "start M2 paired R1";
@@ -580,6 +631,15 @@ public:
                     when += QString::number(percent) + "%";
                 for (const QString &a : action())
                     moments.append({kind * 1000 + percent, when + ": " + a});
+            }
+            // A device pulled inside a write and, a report or more later,
+            // back in its port or in another.
+            if (chance(12)) {
+                const QString id = chance(50) ? carded : of(m_devices);
+                const int percent = 5 * pick(10), back = percent + 5 * (1 + pick(3));
+                moments.append({1000 + percent, QString("at %1%: plug %2 0").arg(percent).arg(id)});
+                moments.append({1000 + back, QString("at %1%: ").arg(back)
+                                                 + (chance(60) ? "plug " + id + " 1" : "plugat " + id + " P" + QString::number(1 + pick(4)))});
             }
             // A device restarting slowly from its write while another of its
             // kind arrives: the one set for it in the first run, else now and
@@ -650,6 +710,13 @@ private:
             return pairing;
         }
         const QVector<QString> &kind = chance(70) ? mice : receivers;
+        // A device into another's port (the two take turns in it), or into
+        // a port of no device.
+        if (chance(15) && !kind.isEmpty()) {
+            const QString mover = of(kind), owner = of(kind);
+            const bool turns = owner != mover && chance(80);
+            return {"plugat " + mover + " " + (turns ? m_ports.at(m_devices.indexOf(owner)) : "P" + QString::number(1 + pick(4)))};
+        }
         const int a = pick(100);
         if (a < 18)
             return {QString("fail %1 %2").arg(device).arg(5 * pick(21))};
@@ -677,8 +744,14 @@ private:
         return {"restart"};
     }
 
+    // Records a user may have: unreadable, of an older form, of no model
+    // on the desk.
+    const QVector<QString> kOddRecords{"0,0,0,0", "abc,4,33,1", "-1,-1,-1,-1", "211,0,33,1", "211,8,33,1",
+                                      "210,4,-33,1", "210,4,33,99999999999", "210,4,33,257", "210,8,33,2",
+                                      "garbage", "210,4,33,1,5"};
     std::mt19937_64 m_rng;
     QVector<QString> m_devices;
+    QVector<QString> m_ports;   // the port each device starts in
     bool m_sharedId = false;   // M2 carries R1's id, R1 reaches it
 };
 
@@ -706,6 +779,7 @@ private:
     QMap<QString, QString> usableFile;          // by kind
     QMap<QString, int> usableVersion;           // by kind
     QMap<QString, QSet<int>> usableVersions;    // by kind, every usable image's so far
+    QSet<QString> damagedKinds;                 // kinds of which an unusable image was put in bin/
     QMap<QString, int> verifyPending;           // a failed check set: the device's writes then
     double scale = 0;
     int confirmations = 0;
@@ -716,6 +790,12 @@ private:
     // and what each device had been written before it.
     QMap<QString, int> targets;
     QMap<QString, int> begunAtConfirm;
+    // Each target as the run holds it (identityOf), and the writes begun on
+    // a target when it was seen to have left or changed; devices that took
+    // a target's port at once looking the same on the bus.
+    QMap<QString, QString> confirmedAs;
+    QMap<QString, int> leftAt;
+    QSet<QString> twins;
     // Devices that waited in update mode when a run wrote them while another
     // of their kind and model came onto the bus: the program cannot tell
     // which of the two came back from the write, and a record of that kind
@@ -725,7 +805,10 @@ private:
     QSet<QString> slowComebacks;   // devices given a late comeback in this schedule
     bool judgePage = false;                     // the run's end view may turn the page
     QStringList recordHolders;                  // the waiting devices the record named
-    QString olderRecord;                        // a record an earlier version left, naming no device
+    QMap<QString, int> pulled;                  // devices pulled, with their writes begun then
+    bool lateEndDue = false;                    // the run ended before a write given up on did
+    QString olderRecord;                        // the record the schedule started with (any text)
+    QVariant olderDevice;                       // and the device it names, as stored
     QSet<int> completedModels;                  // of runs that said "Update completed."
     // Inside a run: what a write held behind the gate lets come first (false:
     // the write stays held, for the restart that cuts it), and what comes
@@ -785,6 +868,27 @@ private:
     // ---- What the devices report ------------------------------------------------------
 
     static bool waits(const QString &id) { return hidsim::inUpdateMode(id.toLatin1()); }
+    static QString portOf(const QString &id) { return QString::fromStdString(hidsim::portOf(id.toLatin1())); }
+    // What the bus shows of a device but its port: its kind, model,
+    // receiver id and version.
+    static QString likeness(const QString &id)
+    {
+        return QString("%1 %2 %3 %4").arg(kindOf(id).name).arg(isReceiver(id)).arg(QString(receiverIdOf(id).toHex())).arg(runs(id));
+    }
+    // What a run holds a target to from the confirmation: where the user
+    // left it, and the receiver id it goes by.
+    QString identityOf(const QString &id) const
+    {
+        return plugged.value(id) ? portOf(id) + " " + QString(receiverIdOf(id).toHex()) : QString("out");
+    }
+    // The receiver id a device goes by: a receiver's own, the one a mouse
+    // carries.
+    static QByteArray receiverIdOf(const QString &id)
+    {
+        const std::vector<unsigned char> rid = isReceiver(id) ? hidsim::receiverId(id.toLatin1().constData())
+                                                              : hidsim::pairedReceiverId(id.toLatin1().constData());
+        return QByteArray(reinterpret_cast<const char *>(rid.data()), int(rid.size()));
+    }
     static bool attached(const QString &id) { return hidsim::attached(id.toLatin1()); }
     static int runs(const QString &id) { return hidsim::firmwareVersion(id.toLatin1()); }
     int usableOf(const QString &id) const { return usableVersion.value(kindOf(id).name, -1); }
@@ -798,6 +902,12 @@ private:
 
     // The failure record's fields that name this device's kind and model.
     static QString recordKeyOf(const QString &id) { return QString("%1,%2").arg(kindOf(id).code).arg(midOf(id)); }
+    // Pulled since its last write began (inside a write too): waiting in
+    // update mode away, its record may have gone meanwhile.
+    bool wentAwayWaiting(const QString &id) const
+    {
+        return pulled.contains(id) && pulled.value(id) == hidsim::updatesBegun(id.toLatin1());
+    }
     bool recordUnsure(const QStringList &record) const
     {
         return record.size() == 4 && unsureComebacks.contains(record.at(0) + "," + record.at(3));
@@ -977,8 +1087,10 @@ private:
     // follows that device.
     bool openDevicePage(const QString &id)
     {
+        // A device away has no card: the path of its last port may be
+        // another device's now.
         const QString path = QString::fromStdString(hidsim::pathOf(id.toLatin1()));
-        if (std::none_of(g_shownDevices.begin(), g_shownDevices.end(),
+        if (!attached(id) || std::none_of(g_shownDevices.begin(), g_shownDevices.end(),
                          [&](const DeviceAllInfo &d) { return d.devicePath == path; }))
             return false;
         const QByteArray mouse = mouseBehind(id).toLatin1();
@@ -1002,6 +1114,8 @@ private:
             usableFile.remove(kind);
             usableVersion.remove(kind);
         }
+        if (w.at(2) != "newer" && w.at(2) != "same")
+            damagedKinds << w.at(1);
         if (w.at(2) == "newer" || w.at(2) == "same") {
             // The one usable image of its kind.
             QFile::remove(folder->path() + "/bin/" + usableFile.value(w.at(1)));
@@ -1012,10 +1126,42 @@ private:
         folder->addImage(w.at(4), imageFile(kindOf(w.at(1)), w.at(2), version));
     }
 
-    void plugTo(const QString &id, bool in)
+    // A device plugged in goes into the port it was in last, or into the
+    // one named; the device in that port is pulled first.
+    void plugTo(const QString &id, bool in, const QString &port = QString())
     {
-        plugged[id] = in;
-        hidsim::plug(id.toLatin1(), in);
+        const QString into = port.isEmpty() ? portOf(id) : port;
+        const auto pull = [this](const QString &d) {
+            plugged[d] = false;
+            pulled[d] = hidsim::updatesBegun(d.toLatin1());
+        };
+        for (const QString &other : qAsConst(devices)) {
+            if (in && other != id && portOf(other) == into)
+                pull(other);
+        }
+        if (in)
+            plugged[id] = true;
+        else
+            pull(id);
+        if (port.isEmpty())
+            hidsim::plug(id.toLatin1(), in);
+        else
+            hidsim::plugAt(id.toLatin1(), port.toLatin1());
+    }
+
+    // Back into its port, or, where a device plugged in took that port
+    // meanwhile, into a port of its own.
+    void plugBack(const QString &id)
+    {
+        if (plugged.value(id) && attached(id))
+            return;
+        const auto occupies = [&](const QString &other) {
+            return other != id && plugged.value(other) && portOf(other) == portOf(id);
+        };
+        if (devicesThat(occupies).isEmpty())
+            plugTo(id, true);
+        else
+            plugTo(id, true, id + "-own");
     }
 
     // An action; then, unless it comes inside a run's write, until what it
@@ -1032,6 +1178,15 @@ private:
             hidsim::holdUpdate(id, w.at(2) == "long" ? longHoldMs() : kShortHoldMs);
         } else if (w.at(0) == "plug") {
             plugTo(w.at(1), w.at(2) == "1");
+        } else if (w.at(0) == "plugat") {
+            // A device of the same kind, ids and version taking a target's
+            // port at once is what no read of the bus can tell apart.
+            for (const QString &other : devicesThat([&](const QString &o) { return plugged.value(o); })) {
+                if (portOf(other) == w.at(2) && targets.contains(other) && other != w.at(1)
+                    && likeness(other) == likeness(w.at(1)))
+                    twins << w.at(1);
+            }
+            plugTo(w.at(1), true, w.at(2));
         } else if (w.at(0) == "online") {
             online[w.at(1)] = w.at(2) == "1";
             hidsim::setOnline(id, w.at(2) == "1");
@@ -1073,6 +1228,7 @@ private:
         if (!view || !view->isVisible())
             return;
         const QString text = view->stateText();
+        violated(text.isEmpty(), "I5", "the dialog shows no text");
         const auto says = [&](std::initializer_list<QString> texts) {
             return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return !t.isEmpty() && t == text; });
         };
@@ -1102,6 +1258,39 @@ private:
                          .arg(text, receiver ? "receiver" : "mouse"));
         }
         checkNotFound(text);
+        if (runEnded)
+            checkTargetTexts(text);
+    }
+
+    // I5 at a run's end, of a target not written in it: one attached in the
+    // port it was confirmed in, as it was, is not "not plugged in", "not on
+    // its USB cable" nor "not found"; one attached anywhere with the ids it
+    // had, no device of its kind and model beside it but targets, is not
+    // "not the one the update was started for".
+    void checkTargetTexts(const QString &text)
+    {
+        const auto progressText = [](int position) { return langText(g_langProgress, 0, position); };
+        for (const bool receiver : {true, false}) {
+            const bool absent = text == progressText(receiver ? 11 : 12) || text == autoRepair(receiver ? 5 : 6)
+                                || text == (receiver ? g_textNoRecieve : g_textNoUSB);
+            const bool wrong = text == progressText(receiver ? 7 : 8);
+            const auto unwritten = [&](const QString &id) {
+                return confirmedAs.contains(id) && isReceiver(id) == receiver && plugged.value(id) && attached(id)
+                       && hidsim::updatesBegun(id.toLatin1()) == begunAtConfirm.value(id);
+            };
+            const QStringList there = devicesThat(
+                [&](const QString &id) { return unwritten(id) && identityOf(id) == confirmedAs.value(id); });
+            const QStringList same = devicesThat([&](const QString &id) {
+                return unwritten(id) && identityOf(id).section(' ', 1) == confirmedAs.value(id).section(' ', 1);
+            });
+            const auto stranger = [&](const QString &id) {
+                return attached(id) && isReceiver(id) == receiver && !confirmedAs.contains(id)
+                       && std::any_of(same.begin(), same.end(), [&](const QString &t) { return midOf(t) == midOf(id); });
+            };
+            violated((absent && !there.isEmpty()) || (wrong && !same.isEmpty() && devicesThat(stranger).isEmpty()),
+                     "I5", QString("the end view says \"%1\" of %2, on the bus as confirmed")
+                               .arg(text, (absent ? there : same).join(", ")));
+        }
     }
 
     void checkNotFound(const QString &text)
@@ -1171,11 +1360,32 @@ private:
         }
     }
 
-    // Every device written since the confirmation is a target of the run.
+    // A target that left or changed since the confirmation, with the
+    // writes begun on it then.
+    void markChanged()
+    {
+        for (auto t = confirmedAs.cbegin(); t != confirmedAs.cend(); ++t) {
+            if (!leftAt.contains(t.key()) && identityOf(t.key()) != t.value())
+                leftAt[t.key()] = hidsim::updatesBegun(t.key().toLatin1());
+        }
+    }
+
+    // Every device written since the confirmation is a target of the run,
+    // none after it left or changed.
     void checkTargetsWritten(const QString &when)   // I2
     {
+        for (auto t = leftAt.cbegin(); t != leftAt.cend(); ++t) {
+            violated(hidsim::updatesBegun(t.key().toLatin1()) > t.value(), "I2",
+                     QString("%1 was written %2 after it left its port or changed since the confirmation (%3, now %4)")
+                         .arg(t.key(), when, confirmedAs.value(t.key()), identityOf(t.key())));
+        }
         for (const QString &id : qAsConst(devices)) {
-            violated(hidsim::updatesBegun(id.toLatin1()) > begunAtConfirm.value(id) && !targets.contains(id), "I2",
+            const bool written = hidsim::updatesBegun(id.toLatin1()) > begunAtConfirm.value(id);
+            if (written && twins.contains(id)) {
+                notApplicable("I2 (" + id + " a target)", "it took a target's port looking the same on the bus");
+                continue;
+            }
+            violated(written && !targets.contains(id), "I2",
                      QString("%1 was written %2, no confirmed target of the run (targets: %3)")
                          .arg(id, when, QStringList(targets.keys()).join(' ')));
         }
@@ -1206,31 +1416,33 @@ private:
     // program has not written one of its own.
     bool olderRecordStands()
     {
-        if (!olderRecord.isEmpty() && (readUpdateFailInfo() != olderRecord || readUpdateFailDevice().kept))
+        if (!olderRecord.isEmpty()
+            && (readUpdateFailInfo() != olderRecord
+                || RegistryKey(updateTraceKeyPath()).value("UpdateFailDevice") != olderDevice))
             olderRecord.clear();
         return !olderRecord.isEmpty();
     }
 
     // I6 by the device, as far as the program has had its chance: after any
-    // step, a waiting device the record named keeps it, away too; once the
-    // list has looked at the bus (no step given up on still writing), with
-    // one attached the record names a waiting device, and the record names
-    // a device written and not known right.
-    enum class RecordCheck { AfterStep, Settled };
+    // step, a waiting device the record named keeps it while it has stayed
+    // attached; once the list has looked at the bus (no step given up on
+    // still writing), with one attached the record names a waiting device;
+    // once the schedule settles, the record goes unless the bus gives it a
+    // reason.
+    enum class RecordCheck { AfterStep, Listed, Settled };
     void checkRecord(RecordCheck level)
     {
         const QStringList record = readUpdateFailFields();
         const QStringList waiting = devicesThat(waits);
         for (const QString &id : qAsConst(recordHolders)) {
             // Another of its kind came during its write: either may be the one
-            // written.
-            if (unsureComebacks.contains(recordKeyOf(id)) && !attached(id)) {
-                notApplicable("I6 (a waiting device keeps its record)", id + " away, another of its kind came back");
+            // written. Away, it gives the record no reason to stay.
+            if ((unsureComebacks.contains(recordKeyOf(id)) && !attached(id)) || wentAwayWaiting(id)) {
+                notApplicable("I6 (a waiting device keeps its record)", id + " away meanwhile");
                 continue;
             }
             violated(waiting.contains(id) && !recordNames(record, id), "I6",
-                     QString("%1 still waits in update mode%2, its record is gone")
-                         .arg(id, attached(id) ? QString() : " away"));
+                     QString("%1 still waits in update mode, its record is gone").arg(id));
         }
         // A record an earlier version left names no device.
         const bool older = olderRecordStands();
@@ -1248,54 +1460,86 @@ private:
         // The program sees a device waiting in update mode only through an
         // image that fits it.
         const auto seen = [this](const QString &id) { return attached(id) && usableOf(id) >= 0; };
-        // An earlier version's record stands for a device of its model; one
-        // that names a device written and not known right is not given up
-        // for a second failure.
-        const bool olderOfModel = older && std::any_of(waiting.begin(), waiting.end(), [&](const QString &id) {
-                                      return attached(id) && midOf(id) == record.value(3).toInt();
-                                  });
-        const bool firstKept = !devicesThat([&](const QString &id) {
-                                    return recordNames(record, id) && written(id) && !knownRight(id);
-                                }).isEmpty();
-        violated(std::any_of(waiting.begin(), waiting.end(), seen) && recordHolders.isEmpty() && !olderOfModel
-                     && !firstKept,
+        // The record the schedule started with is a hint, of whatever text:
+        // which record stands beside a waiting device is the program's (the
+        // waiting one is repaired all the same); one of another kind with a
+        // reason of its own is not given up for a second failure.
+        violated(std::any_of(waiting.begin(), waiting.end(), seen) && recordHolders.isEmpty() && !older
+                     && !recordHasReason(),
                  "I6", QString("%1 in update mode, no record names one").arg(waiting.join(", ")));
-        if (record.isEmpty()) {
-            unsureComebacks.clear();
-            return;
+        if (level == RecordCheck::Settled)
+            checkRecordGone(true);
+    }
+
+    // The kind of device a record reads as: a mouse or receiver of a model
+    // and class the product has (model 1: QZM-Q1 and the 4K receiver, model
+    // 2: QZM-Q2 and the 8K receiver; a mouse's class 0 or its receiver's);
+    // "?" for a mouse of another class, empty for none.
+    static QString recordKind(const QStringList &fields)
+    {
+        bool ok = fields.size() == 4;
+        QVector<int> f;
+        for (const QString &field : fields) {
+            bool number = false;
+            f << field.toInt(&number);
+            ok = ok && number && field == QString::number(f.last());
         }
-        if (recordUnsure(record)) {
-            notApplicable("I6 (the record names a device not known right)", "a device of its kind came back unknown");
-            return;
-        }
-        if (olderRecordStands()) {
-            notApplicable("I6 (the record names a device not known right)", "an earlier version's record names none");
-            return;
-        }
-        const QStringList owners = devicesThat(
-            [&](const QString &id) { return recordNames(record, id) && written(id) && !knownRight(id); });
-        violated(owners.isEmpty(), "I6",
-                 QString("the record %1 names no device that was written and is not known right")
-                     .arg(record.join(',')));
+        if (!ok || f.at(2) != 33 || (f.at(3) != 1 && f.at(3) != 2))
+            return QString();
+        const int receiverClass = f.at(3) == 1 ? 4 : 8;
+        if (f.at(0) == 211)
+            return f.at(1) != receiverClass ? QString() : f.at(3) == 1 ? "receiver" : "receiver2";
+        if (f.at(0) != 210)
+            return QString();
+        return f.at(1) != 0 && f.at(1) != receiverClass ? "?" : f.at(3) == 1 ? "mouse" : "mouse2";
+    }
+
+    // Whether the bus gives the record a reason to stay: a device of its
+    // kind waits in update mode attached or, listed, runs another version
+    // than its usable image, or bin/ holds no usable image of its kind (its
+    // repair says that the file is missing). One that reads as no device of
+    // the product has none; one of a mouse class the bench has no receiver
+    // of is not judged.
+    bool recordHasReason()
+    {
+        const QString kind = recordKind(readUpdateFailFields());
+        if (kind == "?" || (!kind.isEmpty() && !usableVersion.contains(kind)))
+            return true;
+        return !devicesThat([&](const QString &id) {
+                    return kindOf(id).name == kind && attached(id) && (waits(id) || runs(id) != usableOf(id));
+                }).isEmpty();
     }
 
     // I6: no record once every device written is attached and runs its
-    // image.
-    void checkRecordGone()
+    // image (after "Update completed."), nor once the schedule has settled,
+    // unless the bus gives it a reason, whatever device it named.
+    void checkRecordGone(bool settled = false)
     {
+        const QString record = readUpdateFailInfo();
+        if (record.isEmpty() || recordHasReason())
+            return;
         const QStringList writtenOnes = devicesThat([this](const QString &id) { return written(id); });
         const QStringList unsure = devicesThat([this](const QString &id) { return written(id) && !knownRight(id); });
-        // An earlier version's record goes with a completed run of its model.
-        const bool olderStays = olderRecordStands() && !completedModels.contains(readUpdateFailFields().at(3).toInt());
-        if (!unsure.isEmpty() || recordUnsure(readUpdateFailFields()) || olderStays) {
+        // Inside the schedule the record it started with goes with a
+        // completed run of its model.
+        const bool olderStays =
+            olderRecordStands() && !completedModels.contains(readUpdateFailFields().value(3).toInt());
+        // A run that ended before the end of a write it gave up on leaves
+        // the record to the next check.
+        if (!settled && (!unsure.isEmpty() || recordUnsure(readUpdateFailFields()) || olderStays || lateEndDue)) {
             notApplicable("I6 (no record once every written device runs its image)",
-                          olderStays ? "an earlier version's record" : unsure.join(", ") + " not right or away");
+                          olderStays ? "an earlier version's record"
+                          : lateEndDue ? "a write given up on ended after the run"
+                                       : unsure.join(", ") + " not right or away");
             return;
         }
-        violated(!readUpdateFailInfo().isEmpty(), "I6",
-                 QString("%1 attached and on %2 image, the record %3 stays")
-                     .arg(writtenOnes.isEmpty() ? QString("no device written") : writtenOnes.join(", "),
-                          writtenOnes.size() == 1 ? "its" : "their", readUpdateFailInfo()));
+        violated(true, "I6",
+                 settled ? QString("the record %1 stays, no device of its kind waits attached or is listed off its "
+                                   "image")
+                               .arg(record)
+                         : QString("%1 attached and on %2 image, the record %3 stays")
+                               .arg(writtenOnes.isEmpty() ? QString("no device written") : writtenOnes.join(", "),
+                                    writtenOnes.size() == 1 ? "its" : "their", record));
     }
 
     // ---- Runs -------------------------------------------------------------------------
@@ -1316,7 +1560,7 @@ private:
             // that one, on its cable, or with none shown the mice on their
             // cables.
             const QStringList page = devicesThat([](const QString &id) {
-                return QString::fromStdString(hidsim::pathOf(id.toLatin1())) == g_selectedDevice.devicePath;
+                return attached(id) && QString::fromStdString(hidsim::pathOf(id.toLatin1())) == g_selectedDevice.devicePath;
             });
             const QString card = page.value(0, w.at(2));
             cardId = card;
@@ -1326,12 +1570,11 @@ private:
         } else if (w.at(1) == "repair") {
             const QStringList record = readUpdateFailFields();
             QStringList failed = devicesThat([](const QString &id) { return waits(id) && attached(id); });
-            // An earlier version's record names no device: the one of its
-            // kind on the bus is updated as without a record.
-            const bool older = olderRecordStands();
+            // The record is a hint, whichever device it named: the devices
+            // of its kind on the bus are updated as without a record.
             if (failed.isEmpty()) {
                 failed = devicesThat([&](const QString &id) {
-                    return attached(id) && recordNames(record, id) && (written(id) || older) && offItsImage(id);
+                    return attached(id) && recordNames(record, id) && offItsImage(id);
                 });
             }
             // The other part is one that waits attached, else the devices of
@@ -1396,7 +1639,7 @@ private:
     bool openRun(const QStringList &w)
     {
         showList();
-        checkRecord(RecordCheck::Settled);
+        checkRecord(RecordCheck::Listed);
         view = g_updateRepairDialog;
         const QStringList record = readUpdateFailFields();
         runMid = w.at(1) == "settings" ? midOf(w.at(2)) : record.size() == 4 ? record.at(3).toInt() : 1;
@@ -1422,7 +1665,64 @@ private:
         }
         idle();
         checkTexts();
+        checkNotRefused(w);
         return true;
+    }
+
+    // What the run's dialog, or the settings page's notice, says.
+    QString shownText()
+    {
+        if (view && view->isVisible())
+            return view->stateText();
+        QStringList texts;
+        if (page && page->updateNotice()->isVisible()) {
+            for (const QLabel *label : page->updateNotice()->findChildren<QLabel *>())
+                texts << label->text();
+        }
+        return texts.join(' ').trimmed();
+    }
+
+    // I6: a record, of whatever text, never turns the update or the repair
+    // of a device on the bus into a refusal. Judged where nothing else
+    // stands in the way: the device waits attached in update mode (a
+    // repair) or is the mouse on its cable whose card was opened, off its
+    // image (an update); of its model one device of each kind the bench has
+    // is attached (a kind it lacks has no image to ask it for), bin/ holds
+    // a usable image of its kind and no damaged one of either, and no other
+    // device waits. The record judged is the one the schedule started with.
+    void checkNotRefused(const QStringList &w)
+    {
+        const QString record = readUpdateFailInfo(), text = shownText();
+        if (!olderRecordStands())
+            return;   // the program's own record names what it wrote
+        const auto formText = [](int position) { return langText(g_langFormSetting, 0, position); };
+        const QStringList refusals{autoRepair(2),  autoRepair(5),  autoRepair(6),  autoRepair(7),
+                                   autoRepair(8),  autoRepair(16), autoRepair(17), formText(15),
+                                   formText(23),   formText(24),   formText(25)};
+        if (record.isEmpty() || !refusals.contains(text))
+            return;
+        const QStringList due = w.at(1) == "repair"
+                                    ? devicesThat([](const QString &id) { return waits(id) && attached(id); })
+                                    : devicesThat([&](const QString &id) {
+                                          return id == w.at(2) && !isReceiver(id) && attached(id) && !waits(id);
+                                      });
+        const auto clear = [&](const QString &d) {
+            const bool othersWait = !devicesThat([&](const QString &id) { return id != d && waits(id); }).isEmpty();
+            for (const bool receiver : {true, false}) {
+                const QStringList kind = devicesThat(
+                    [&](const QString &id) { return isReceiver(id) == receiver && midOf(id) == midOf(d); });
+                const QString name = receiver ? (midOf(d) == 1 ? "receiver" : "receiver2") : midOf(d) == 1 ? "mouse" : "mouse2";
+                const int in = devicesThat([&](const QString &id) { return kind.contains(id) && attached(id); }).size();
+                const bool own = receiver == isReceiver(d);
+                if (kind.isEmpty() ? usableVersion.contains(name)
+                                   : in != 1 || (own && !usableVersion.contains(name)) || damagedKinds.contains(name))
+                    return false;
+            }
+            return !othersWait && (waits(d) || offItsImage(d));
+        };
+        const QStringList refused = devicesThat([&](const QString &id) { return due.contains(id) && clear(id); });
+        violated(!refused.isEmpty(), "I6",
+                 QString("the record %1 turns the %2 of %3 into \"%4\"").arg(record, w.at(1) == "repair" ? "repair" : "update", refused.join(", "), text));
     }
 
     // run <entry> [device], with its moments.
@@ -1460,6 +1760,11 @@ private:
         note("targets: " + QStringList(targets.keys()).join(' '));
         for (const QString &id : qAsConst(devices))
             begunAtConfirm[id] = hidsim::updatesBegun(id.toLatin1());
+        confirmedAs.clear();
+        leftAt.clear();
+        twins.clear();
+        for (const QString &id : targets.keys())
+            confirmedAs[id] = identityOf(id);
         const QStringList waitingAtConfirm = devicesThat(waits);
         const QStringList attachedAtConfirm = devicesThat(attached);
         QVector<Moment> at, ended;
@@ -1479,21 +1784,32 @@ private:
                 // 100 % comes where no read of the bus can tell it from the
                 // written device coming back.
                 const int held = hidsim::updateStepHeld();
-                if (action.startsWith("plug ") && action.endsWith(" 1") && (held < 0 || held >= 95))
+                const bool arrival = (action.startsWith("plug ") && action.endsWith(" 1")) || action.startsWith("plugat ");
+                if (arrival && (held < 0 || held >= 95))
                     lateArrival = true;
-                if (action == "restart")
+                if (action == "restart") {
                     restart = true;   // while the write is held: the restart cuts it
-                else
+                } else {
                     act(action, false);
+                    // While the write is held each action is a change of its
+                    // own on the bus, heard before the next one comes.
+                    if (held >= 0) {
+                        violated(!hidsim::waitBusIdle(waitMs()), "I0", "the bus never went quiet inside a write");
+                        markChanged();
+                    }
+                }
             }
+            markChanged();
         };
         // What is attached when the run ends: a device still away restarting
         // from its write cannot have been read.
         QStringList attachedAtEnd;
         bool endSeen = false;
+        lateEndDue = false;
         const auto end = [&] {
             endSeen = true;
             attachedAtEnd = devicesThat(attached);
+            lateEndDue = engine()->earlierStepWriting();
         };
         const auto c1 = connect(PostMsg::instance(), &PostMsg::SigProgress, this, [&](int value, int kind) {
             if (kind == 0)
@@ -1647,36 +1963,35 @@ private:
         idle();
     }
 
-    // I4 while a device stays away: it waits in update mode (or holds the
-    // record) and the repair, once the user has done what else it asks,
-    // asks for a device to be connected; never "No device to update was
-    // found.". Ready only for another device that waits attached.
+    // I4 while a device stays away: it gives the record no reason, and with
+    // the record gone its repair is not judged. A record that stays for
+    // another reason offers the repair, which does what the bus allows (it
+    // may ask for the away device to be connected) and never says that
+    // there is no device to update.
     void repairWhileAway(const QString &away)
     {
-        // Away, a device is known to wait only by the record: one that waits
-        // beside the recorded one is seen while it is attached.
-        const bool waitsAway = waits(away);
-        if (!(waitsAway || written(away)) || !recordNames(readUpdateFailFields(), away)) {
-            notApplicable("I4 (a device away)", away + " does not hold the record");
+        const QString record = readUpdateFailInfo();
+        if (record.isEmpty()) {
+            notApplicable("I4 (a device away)", "the record is gone");
             return;
         }
-        const QString state = waitsAway ? "waits in update mode" : "holds the record";
         if (violated(repairButton()->isHidden(), "I4",
-                     QString("%1 %2 away, the list offers no repair").arg(away, state)))
+                     QString("%1 away, the record %2 stays, the list offers no repair").arg(away, record)))
             return;
-        const QStringList connect{autoRepair(5), autoRepair(6)};
-        QString text = openRepair();
-        for (int ask = 0; ask < 3 && !connect.contains(text) && text != autoRepair(12) && doAsAsked(text, away);
-             ++ask) {
-            closeOffer();
-            text = openRepair();
-        }
-        const bool otherWaits = !devicesThat([](const QString &id) { return waits(id) && attached(id); }).isEmpty();
-        // Without a usable image of its kind, that is what stands in the way.
-        const bool noImage = !usableVersion.contains(kindOf(away).name) && text == autoRepair(8);
-        violated(!connect.contains(text) && !(otherWaits && text == autoRepair(12)) && !noImage, "I4",
-                 QString("%1 %2 away, the repair says \"%3\"").arg(away, state, text));
+        const QString text = openRepair();
+        violated(text == autoRepair(2), "I4",
+                 QString("%1 away, the record %2 stays, the repair says \"%3\"").arg(away, record, text));
         closeOffer();
+    }
+
+    // Until the updater is quiet and the program has heard the end of a
+    // write it gave up on: on a busy machine the watchdog may give up on a
+    // write that goes on, and until its end the program rightly says that
+    // the previous update is still finishing.
+    void waitForLateEnd()
+    {
+        drain();
+        waitFor([this] { return !engine()->earlierStepWriting(); }, "the end of a write given up on never came");
     }
 
     // The repair, as a user does what its dialog asks, until no device waits
@@ -1684,7 +1999,10 @@ private:
     void repairWaiting()
     {
         const QStringList waited = devicesThat(waits);
-        for (int round = 0; round < 3 && !devicesThat(waits).isEmpty() && violation.isEmpty(); ++round) {
+        for (int round = 0; violation.isEmpty(); ++round) {
+            waitForLateEnd();
+            if (round == 3 || devicesThat(waits).isEmpty())
+                break;
             const QString who = devicesThat(waits).join(' ');
             showList();
             checkRecord(RecordCheck::Settled);
@@ -1729,15 +2047,15 @@ private:
         return (text == autoRepair(5) || text == autoRepair(6)) && askedFor(text).isEmpty();
     }
 
-    // The user does what the repair's text asks (but connecting `away`);
-    // false when it asks nothing a user can do.
-    bool doAsAsked(const QString &text, const QString &away = QString())
+    // The user does what the repair's text asks; false when it asks nothing
+    // a user can do.
+    bool doAsAsked(const QString &text)
     {
         if (text == autoRepair(5) || text == autoRepair(6)) {
             // One device of that kind connected.
             for (const QString &id : askedFor(text)) {
-                if (!attached(id) && id != away) {
-                    plugTo(id, true);
+                if (!attached(id)) {
+                    plugBack(id);
                     waitForDevices();
                     return true;
                 }
@@ -1805,7 +2123,10 @@ private:
         for (const QString &id : qAsConst(devices)) {
             if (!isReceiver(id))
                 hidsim::setOnline(id.toLatin1(), online[id] = true);
-            plugTo(id, id != away && (attachedAtStart.contains(id) || written(id)));
+            if (id != away && (attachedAtStart.contains(id) || written(id)))
+                plugBack(id);
+            else
+                plugTo(id, false);
         }
         waitForDevices();
         for (const ImageKind &kind : kKinds) {
@@ -1821,23 +2142,38 @@ private:
         else if (violation.isEmpty())
             repairWhileAway(away);
 
-        if (!away.isEmpty()) {
-            plugTo(away, attachedAtStart.contains(away) || written(away));
+        if (!away.isEmpty() && (attachedAtStart.contains(away) || written(away))) {
+            plugBack(away);
             waitForDevices();
         }
         if (violation.isEmpty())
             repairWaiting();
         for (const QString &id : qAsConst(devices)) {
             if (written(id))
-                plugTo(id, true);
+                plugBack(id);
         }
         waitForDevices();
         showList();
         checkRecord(RecordCheck::Settled);
-        checkRecordGone();
     }
 
     // ---- A schedule ---------------------------------------------------------------------
+
+    // The device a record given at the start names: a bench device by its
+    // receiver id at its path, or at the path another port gives it; a path
+    // no device has; an empty text; a text that is no path.
+    void nameInRecord(const QStringList &where)
+    {
+        if (where.at(0) == "empty" || where.at(0) == "nopath") {
+            RegistryKey(updateTraceKeyPath()).setValue("UpdateFailDevice", where.at(0) == "empty" ? "" : "COM3");
+            return;
+        }
+        const QString id = where.at(0) == "nowhere" ? devices.first() : where.at(0);
+        QString path = QString::fromStdString(hidsim::pathOf(id.toLatin1()));
+        if (where.size() > 1 || where.at(0) == "nowhere")
+            path = path.section('/', 0, -2) + '/' + (where.at(0) == "nowhere" ? QString("gone") : where.at(1));
+        writeUpdateFailDevice(path, receiverIdOf(id));
+    }
 
     // Runs the steps from a fresh bench and program; the violation, or empty.
     QString runSchedule(const QStringList &steps)
@@ -1848,6 +2184,7 @@ private:
         usableFile.clear();
         usableVersion.clear();
         usableVersions.clear();
+        damagedKinds.clear();
         verifyPending.clear();
         recordHolders.clear();
         completedModels.clear();
@@ -1879,7 +2216,9 @@ private:
                 waitingId = id;
             }
         }
-        olderRecord = starts.value("record").value(0);
+        // "<text> [at <where>]": any text, naming a device or not.
+        const QStringList given = starts.value("record").value(0).split(' ');
+        olderRecord = given.value(0);
         if (!olderRecord.isEmpty()) {
             record = olderRecord;
             waitingId.clear();
@@ -1889,12 +2228,11 @@ private:
         hidsim::reset(folder->fixture("bench", fixtureOf(devices, starts)).toUtf8().constData());
         // The record names the device that failed, by the path it had and
         // the receiver id it goes by.
-        if (!waitingId.isEmpty()) {
-            const QByteArray id = waitingId.toLatin1();
-            const std::vector<unsigned char> rid = isReceiver(waitingId) ? hidsim::receiverId(id) : hidsim::pairedReceiverId(id);
-            writeUpdateFailDevice(QString::fromStdString(hidsim::pathOf(id)),
-                                  QByteArray(reinterpret_cast<const char *>(rid.data()), int(rid.size())));
-        }
+        if (!waitingId.isEmpty())
+            writeUpdateFailDevice(QString::fromStdString(hidsim::pathOf(waitingId.toLatin1())), receiverIdOf(waitingId));
+        else if (given.size() > 2)
+            nameInRecord(given.mid(2));
+        olderDevice = RegistryKey(updateTraceKeyPath()).value("UpdateFailDevice");
         // A write takes some 20 ms, or comes at once; the gate holds it
         // after every progress report.
         scale = forcedScale() > 0 ? forcedScale() : b.contains("paced") ? 0.01 : 0;
@@ -1903,10 +2241,17 @@ private:
         hidsim::clearCalls();
         started = firmwareOnTheBench();
         attachedAtStart = devicesThat(attached);
-        waitedAtStart = devicesThat(waits);
+        // Away or not, a device that starts waiting was written before, and
+        // so was one the record names.
+        waitedAtStart = devicesThat([&](const QString &id) {
+            return starts.value(id).contains("waiting") || (given.value(1) == "at" && given.value(2) == id);
+        });
+        pulled.clear();
         for (const QString &id : qAsConst(devices)) {
             plugged[id] = attached(id);
             online[id] = !starts.value(id).contains("offline");
+            if (!attached(id))
+                pulled[id] = 0;
         }
         startProgram();
 
@@ -2008,16 +2353,15 @@ private slots:
                                         "image receiver newer 0x105 r.bin", "run settings R1",
                                         "before confirm: fail R1 40", "dismiss ok"};
         // The waiting mouse is away from the bus when the repair is
-        // confirmed: the other one, on its cable, is no device to repair; the
-        // waiting one keeps its record and is offered its repair once it is
-        // back.
-        QTest::newRow("a repair while the waiting mouse is away")
+        // confirmed: the other one, on its cable, is updated as without a
+        // record; the waiting one is repaired once it is back.
+        QTest::newRow("a repair while the waiting mouse is away, then it back")
             << mouseImage + QStringList{"run settings M2", "before confirm: fail M2 40", "dismiss ok", "plug M2 0",
                                         "plug M1 1", "run repair", "dismiss ok", "plug M1 0"};
         // The mouse is written on its cable, which is pulled once the write
         // is over and before the program hears of its end: its receiver may
-        // reach another mouse by the same id, so its record stays until it
-        // answers on its cable again.
+        // reach another mouse by the same id, so it is read back only on its
+        // cable; away, it gives its record no reason to stay.
         QTest::newRow("a mouse written, then away from its cable")
             << QStringList{"bench R1 M1", "image mouse newer 0x107 m.bin", "run settings R1",
                            "before confirm: plug M1 1", "ended 100%: plug M1 0", "dismiss ok", "plug M1 1"};
@@ -2059,14 +2403,15 @@ private slots:
         QTest::newRow("another mouse put on its cable during a repair")
             << bothImages + QStringList{"run settings M2", "before confirm: fail R1 40", "dismiss ok", "run repair",
                                         "at 20%: plug M1 1", "dismiss ok"};
-        // The waiting mouse's record must not follow M1, on the image behind
-        // its receiver, once the waiting one is away.
-        QTest::newRow("a waiting mouse away keeps its record")
+        // Away, the waiting mouse gives its record no reason, nor does M1, on
+        // the image behind its receiver: the record goes, and the waiting one
+        // is repaired once it is back.
+        QTest::newRow("a waiting mouse away: its record goes, and it is repaired back")
             << m1OnImage + QStringList{"image mouse newer 0x107 m.bin", "run settings M2", "before confirm: fail M2 40",
                                        "dismiss ok", "plug M2 0", "settle away M2"};
-        // A mouse written right and pulled before its end event may keep its
-        // record, but its repair asks for it on its cable.
-        QTest::newRow("a mouse written and away asks for its cable")
+        // A mouse written right and pulled before its end event: away, it
+        // gives its record no reason to stay.
+        QTest::newRow("a mouse written and pulled before its end is heard")
             << mouseImage + QStringList{"run settings M2", "ended 100%: plug M2 0", "dismiss ok", "settle away M2"};
         // A write that reaches 100 % and fails its check: closing the end
         // view does not make the page say that the devices are up to date.
@@ -2084,7 +2429,7 @@ private slots:
         // id then, or carries it from an earlier pairing.
         row("the cable moved to a mouse paired with the receiver during its write", "bench R1 M1 M2; start M2 paired R1; start M1 paired R2; " + fw + "; run settings M2; at 20%: pair R1 M1; at 20%: plug M2 0; at 20%: plug M1 1; dismiss ok");
         row("the cable moved to a mouse that carries the receiver's id from before", "bench R1 M1 M2; start M2 paired R1; " + fw + "; run settings M2; at 20%: plug M2 0; at 20%: plug M1 1; dismiss ok");
-        row("the receiver paired again while the mouse of the record waits away", "bench R1 M1 M2; start M2 paired R1; start M1 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plug M2 0; pair R1 M1; settle away M2");
+        row("the receiver paired again while the waiting mouse is away", "bench R1 M1 M2; start M2 paired R1; start M1 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plug M2 0; pair R1 M1; settle away M2");
         // Another of its kind arrives while the waiting device, named by the
         // record as a device seen waiting, is repaired and restarts slowly.
         row("a mouse arriving while the repaired one restarts slowly", "bench R1 M1 M2; start M2 waiting; start record 210,4,33,1; start M1 0x107; image mouse newer 0x107 m.bin; run repair; before confirm: slowcomeback M2 8000; at 50%: plug M1 1; dismiss ok");
@@ -2105,6 +2450,40 @@ private slots:
         // before it hears the end: the record, of a device seen waiting, says
         // that the write began. The mouse waiting beside it has no image.
         row("the program ended as the waiting receiver's write is over", "bench R1 M1 M2; start R1 waiting; start M2 waiting; start record 211,4,33,1; image receiver newer 0x104 r.bin; run repair; ended 100%: restart; settle");
+        // A mouse that starts waiting in update mode was written on its
+        // cable, and its record names it there; away, it gives the record no
+        // reason to stay, and back it is repaired.
+        row("a waiting mouse without a cable of its own", "bench R1 M1; start M1 waiting; image mouse newer 0x107 m.bin; run repair; dismiss ok");
+        row("a waiting mouse away from the start", "bench R1 M1 M2; start M2 waiting; start M2 out; image mouse newer 0x107 m.bin; run settings R1; dismiss ok; settle away M2");
+        // A port names a path: another mouse in the confirmed one's port is
+        // not the confirmed one, and the confirmed one back in its port, or
+        // in another, was disconnected meanwhile.
+        const QString p2 = "bench R1 M1 M2 M3; start M2 port P2; " + fw + "; run settings M2; ";
+        row("another mouse in the confirmed one's port during the receiver's write", p2 + "at 25%: plug M2 0; at 25%: plugat M3 P2; dismiss ok");
+        row("another mouse in the confirmed one's port before the receiver's end is heard", p2 + "ended 50%: plug M2 0; ended 50%: plugat M3 P2; dismiss ok");
+        row("the confirmed mouse back in its port during the receiver's write", p2 + "at 20%: plug M2 0; at 25%: plug M2 1; dismiss ok");
+        row("the confirmed mouse in another port during the receiver's write", p2 + "at 20%: plug M2 0; at 25%: plugat M2 P3; dismiss ok");
+        // The program ended before anything reached the mouse, which is
+        // then in another port: its record names the old port's path.
+        row("a mouse's record of another port", "bench R1 M1 M2; start M2 port P3; start record 210,4,33,1 at M2 P2; " + fw + "; run repair; dismiss ok; run settings M2; dismiss ok");
+        row("a receiver's record of another port", "bench R1 M1; start M1 cable; start R1 port P3; start record 211,4,33,1 at R1 P1; " + fw + "; run repair; dismiss ok; run settings M1; dismiss ok");
+        // The mouse waits in update mode away; another takes its port. The
+        // record goes with no device of its kind off its image, or stays for
+        // the one that is, which is updated; the waiting one is repaired once
+        // it is back on its cable.
+        row("a mouse on its image in the waiting one's port: the record goes", "bench R1 M1 M2 M3; start M2 port P2; start M3 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; settle away M2");
+        row("a mouse off its image in the waiting one's port: it is updated", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; run repair; dismiss ok; settle away M2");
+        row("a mouse off its image in the waiting one's port: the record stays", "bench R1 M2 M3; start M2 waiting; start M2 port P2; start M3 cable; image mouse newer 0x107 m.bin; plug M2 0; plugat M3 P2; settle away M2");
+        // A record is a hint the bus confirms, of whatever text it is: it
+        // never keeps a device on the bus from its update or repair, and it
+        // goes once no device of its kind waits or runs another version.
+        row("an older record of one model beside another model's repair", "bench R1 Q2; start Q2 waiting; start record 210,4,33,1; image mouse newer 0x107 m.bin; image mouse2 newer 0x108 q.bin; run repair; dismiss ok");
+        for (const char *text : {"0,0,0,0", "abc,4,33,1", "-1,-1,-1,-1", "211,0,33,1", "211,8,33,1", "211,-4,33,1",
+                                 "210,4,-33,1", "210,4,33,99999999999", "210,4,33,257", "210,4,33,1 at nowhere",
+                                 "210,4,33,1 at empty", "210,4,33,1 at nopath"})
+            QTest::newRow(qPrintable(QString("the record %1").arg(text))) << QString("bench R1 M1 M2; start record %1; " + fw + "; run settings M2; dismiss ok; run repair; dismiss ok").arg(text).split("; ");
+        for (const char *text : {"210,8,33,2", "garbage", "210,4,33,1,5"})
+            QTest::newRow(qPrintable(QString("the record %1, the devices up to date").arg(text))) << QString("bench R1 M1 M2; start R1 0x104; start M2 0x107; start record %1; " + fw + "; image mouse2 newer 0x108 q.bin; run repair; dismiss ok").arg(text).split("; ");
         QTest::newRow("drawn") << QStringList();
     }
 
@@ -2113,7 +2492,8 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         for (const char *step : {"imgae mouse newer 0x107 m.bin", "at 50%: fial R1 50", "run settings R2", "plug M3 1",
-                                 "start M2 cabel", "hold R1 lng", "at 50: fail R1 50", "pair M1 R1"})
+                                 "start M2 cabel", "hold R1 lng", "at 50: fail R1 50", "pair M1 R1", "plugat M2 X2",
+                                 "start M2 port P", "start record 1,2 at M9", "start record 1,2 at M2 M"})
             QTest::newRow(step) << QString(step);
     }
 
