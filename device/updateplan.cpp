@@ -203,10 +203,18 @@ UpdatePlan planSettingsUpdate(const BusView &bus, const DeviceAllInfo &selected,
         }
         return plan;
     }
+    // A record of the card's model whose kind has no image, with no device
+    // of that kind listed: the recorded device waits where no count can
+    // find it, and its firmware file is what is missing, not the device.
+    const UpdateTarget &recorded = record.device;
+    const bool recordedKindListed = std::any_of(listed.begin(), listed.end(),
+                                                [&recorded](const DeviceAllInfo &d) { return recorded.sameKind(d); });
+    if (recorded.deviceCode && recorded.mid == selected.mid && !recordedKindListed
+        && ofKind(sources, recorded.deviceCode, recorded.receiverClass, recorded.cid, recorded.mid).image.isEmpty())
+        return refused(missingImageReason(recorded.deviceCode), recorded.receiverClass);
     if (listed.size() == 1) {
         // A record of the card's model whose kind has no image keeps its
         // repair's missing file.
-        const UpdateTarget &recorded = record.device;
         if (recorded.deviceCode && recorded.mid == selected.mid
             && ofKind(sources, recorded.deviceCode, recorded.receiverClass, recorded.cid, recorded.mid).image.isEmpty())
             return refused(missingImageReason(recorded.deviceCode), recorded.receiverClass);
