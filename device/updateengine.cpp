@@ -846,8 +846,17 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour)
                         [&](const UpdateTarget &offered) { return sameDevice(offered, target); }))
             confirmed.targets << target;
     }
-    if (confirmed.targets.isEmpty() && confirmed.reason == UpdateReason::None)
-        confirmed.reason = UpdateReason::FileError;
+    if (confirmed.targets.isEmpty() && confirmed.reason == UpdateReason::None) {
+        // Every offered device gone from the bus since the offer: it is the
+        // device that is missing, not its file.
+        const auto gone = [](const UpdateTarget &offered) {
+            return !targetWithImage(offered.deviceCode, offered.receiverClass, offered.cid, offered.mid).image.isEmpty();
+        };
+        const bool allGone = !m_offer.targets.isEmpty() && std::all_of(m_offer.targets.begin(), m_offer.targets.end(), gone);
+        confirmed.reason = !allGone ? UpdateReason::FileError
+                           : m_offer.targets.first().isReceiver() ? UpdateReason::NoReceiver
+                                                                  : UpdateReason::NoCable;
+    }
     // An offered device the run cannot write now is still one the user
     // confirmed: the run does not end well without it.
     // One whose image has left "bin" meanwhile is not written either: the
@@ -889,7 +898,10 @@ int UpdateEngine::startRepairRun(UpdateReason *why)
         const UpdateReason reason = plan.reason == UpdateReason::None ? UpdateReason::FileError : plan.reason;
         if (why)
             *why = reason;
+        // A confirmation that finds nothing to write ends the run: its view
+        // stays as it came until the user dismisses it, as a settings run's.
         showRefusal(reason);
+        setPhase(m_viewsOnScreen.isEmpty() ? Phase::Idle : Phase::EndViewShown);
         return -1;
     }
     beginRun(flavour, plan);

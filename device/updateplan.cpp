@@ -315,7 +315,11 @@ UpdatePlan planRepair(const BusView &bus, const RecordView &record, const PlanSo
     // record: each whose image differs, unless one of its kind waits.
     for (const DeviceAllInfo &device : found) {
         const int code = device.isWired ? kMouseDeviceCode : kReceiverDeviceCode;
-        if (device.mid != recorded.mid || plan.indexOf(code) >= 0)
+        // A waiting device of another model is not of its kind.
+        const bool kindWaits = std::any_of(plan.targets.begin(), plan.targets.end(), [&](const UpdateTarget &t) {
+            return t.deviceCode == code && t.mid == device.mid;
+        });
+        if (device.mid != recorded.mid || kindWaits)
             continue;
         if (device.usbVersion.isEmpty())
             return refused(UpdateReason::Error, plan.receiverClass);

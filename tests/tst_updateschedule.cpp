@@ -2443,6 +2443,8 @@ private slots:
         row("a waiting mouse repaired beside a waiting receiver without its image", "bench R1 M1 M2; start R1 waiting; start M2 waiting; image mouse newer 0x107 m.bin; run repair; dismiss ok");
         row("a receiver waiting without its image, two mice on their cables", "bench R1 M1 M2 M3; start R1 waiting; start M1 cable; run settings M2");
         row("a mouse waiting without its image beside two receivers", "bench R1 M1 M2 R2; start M2 waiting; run settings R1");
+        row("a waiting mouse of another model beside an older mouse of the record's model", "bench R1 M1 M2 M3 Q2; start R1 waiting; start Q2 waiting; image mouse newer 0x107 m.bin");
+        row("a waiting mouse pulled before the repair is confirmed, then back", "bench R1 M1 M2; start M2 waiting; image mouse newer 0x106 m.bin; run repair; before confirm: plug M2 0; after end: plug M2 1");
         row("the mouse pulled while the receiver is written", "bench R1 M1 M2; " + fw + "; run settings M2; at 20%: plug M2 0; dismiss ok");
         row("a completed run leaves the page up to date", "bench R1 M2; image mouse newer 0x106 m.bin; run settings M2; dismiss ok; image mouse newer 0x107 m.bin; run settings M2; dismiss escape; image receiver newer 0x104 r.bin; run settings M2; dismiss close");
         row("failed answers at the confirmation", "bench R1 M1 M2; " + fw + "; run settings M2; before confirm: failanswers 60; dismiss ok");

@@ -1535,7 +1535,9 @@ def journey_cable_pulled(s):
     end_view(s, dialog)
     view_stays(s, dialog, 3, "the mouse's failure")
     mouse_failure = state_line_width(s, dialog)
-    check(fail_record(s) == "210,4,33,1", "the failure record is %r" % fail_record(s))
+    # The mouse waits in update mode off the bus: nothing there keeps a
+    # record; it is seen waiting, and repaired, once its cable is back.
+    wait_for(lambda: fail_record(s) is None, "no failure record while the waiting mouse is off the bus")
     close_when_over(s, dialog, "UpDateRepair", "NewHong_2")
     s.settle()
 
