@@ -122,7 +122,8 @@ QVector<LanguagePage> buildPages()
                   {"UpdateNotMove", "UpDateSuccess", "UpDateFail", "FailReceiver", "FailMouse",
                    "UnchangedReceiver", "UnchangedMouse", "WrongReceiver", "WrongMouse", "SeveralReceiver",
                    "SeveralMouse", "AbsentReceiver", "AbsentMouse", "SilentReceiver", "SilentMouse",
-                   "DisconnectedReceiver", "DisconnectedMouse"},
+                   "DisconnectedReceiver", "DisconnectedMouse", "UpdatedAbsentReceiver", "UpdatedAbsentMouse",
+                   "WaitingReceiver", "WaitingMouse", "UnsureReceiver", "UnsureMouse"},
                   &g_langProgress});
     pages.append({"UpDataParam", {"label", "label_1"}, &g_langUpDataParam});
     pages.append({"QuestionB", {"label"}, &g_langQuestionB});

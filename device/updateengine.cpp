@@ -452,6 +452,10 @@ void UpdateEngine::judgeTarget()
         return;
     }
     step.judged = true;
+    // Written, and not known at its image's version: beside a device of its
+    // kind that came meanwhile, nothing tells which of the two it is.
+    step.unsure = step.end == WriteEnd::Success && step.report == TargetReport::Missing
+                  && m_watch.strangerOfKind(step.target, bus);
     targetJudged();
 }
 
@@ -532,6 +536,7 @@ RunOutcome UpdateEngine::outcomeOf(const RunTarget &step) const
         // was disconnected.
         case UpdaterChoice::Another:
             return step.leftAndBack ? RunOutcome::Disconnected : RunOutcome::WrongDevice;
+        case UpdaterChoice::AnotherWaiting: return RunOutcome::OtherWaiting;
         case UpdaterChoice::Several: return RunOutcome::Several;
         case UpdaterChoice::NoAnswer: return RunOutcome::NoAnswer;
         case UpdaterChoice::Absent:
@@ -543,6 +548,8 @@ RunOutcome UpdateEngine::outcomeOf(const RunTarget &step) const
     }
     if (step.end == WriteEnd::GivenUp)
         return RunOutcome::Silent;
+    if (step.unsure)
+        return RunOutcome::Unsure;
     // The updater refused the image before it wrote anything, and the
     // device answers as it did.
     if (!step.progressed && step.end == WriteEnd::Failure && step.report == TargetReport::OtherVersion)
@@ -575,6 +582,12 @@ void UpdateEngine::concludeRun()
                 failed = &step;
     }
     m_view.outcome = failed ? outcomeOf(*failed) : m_missingImage ? RunOutcome::NoImage : RunOutcome::Completed;
+    // What the run wrote reads back right and the device it names was never
+    // on the bus to be written: the end view says both, never that nothing
+    // was written after a device was.
+    if (m_view.outcome == RunOutcome::Absent
+        && std::any_of(m_targets.begin(), m_targets.end(), [](const RunTarget &step) { return step.right(); }))
+        m_view.outcome = RunOutcome::UpdatedBesideAbsent;
     m_view.deviceCode = failed ? failed->target.deviceCode : m_missingImage;
     m_completed = m_view.outcome == RunOutcome::Completed && !m_targets.isEmpty();
     if (m_completed)

@@ -235,6 +235,7 @@ private:
         TargetReport report = TargetReport::Missing;
         UpdaterChoice refused = UpdaterChoice::Target;   // not Target: its step wrote nothing
         bool leftAndBack = false;  // refused: it went during the run, and one of its kind is back
+        bool unsure = false;       // written, not known since, and a stranger of its kind is on the bus
         bool right() const;
     };
 

@@ -205,6 +205,13 @@ bool BusWatch::leftAndBack(const UpdateTarget &target, const BusView &bus) const
                        [&target](const DeviceAllInfo &device) { return target.sameKind(device); });
 }
 
+bool BusWatch::strangerOfKind(const UpdateTarget &target, const BusView &bus) const
+{
+    return std::any_of(bus.devices.begin(), bus.devices.end(), [&](const DeviceAllInfo &device) {
+        return target.sameKind(device) && !m_seen.value(device.devicePath).stayed;
+    });
+}
+
 bool BusWatch::adoptComeBack(UpdateTarget &target, const BusView &bus)
 {
     if (m_writing || m_write < 0)
@@ -255,7 +262,7 @@ UpdaterChoice updaterChoice(const UpdateTarget &target, const BusView &bus, cons
         return waiting == 0 ? UpdaterChoice::Absent : waiting == 1 ? UpdaterChoice::Target : UpdaterChoice::Several;
     // A device waiting in update mode takes any image that fits it first.
     if (waiting > 0)
-        return waiting == 1 ? UpdaterChoice::Another : UpdaterChoice::Several;
+        return waiting == 1 ? UpdaterChoice::AnotherWaiting : UpdaterChoice::Several;
     const DeviceAllInfo *taker = nullptr;
     int takers = 0;
     for (const DeviceAllInfo &device : bus.devices) {

@@ -123,6 +123,10 @@ public:
     // now: the target went during the run and came back, at its path or
     // another, or another device took its place.
     bool leftAndBack(const UpdateTarget &target, const BusView &bus) const;
+    // Whether a device of the target's kind is on the bus that came since
+    // the confirmation and is not known as a target: a written device that
+    // is not known may be it, or stand where it came back.
+    bool strangerOfKind(const UpdateTarget &target, const BusView &bus) const;
     // After the target's write, the last that began: the one device of its
     // kind that came onto the bus after that write ended, while none of its
     // kind came during it. The target takes its path and is known by it
@@ -168,7 +172,8 @@ enum class UpdaterChoice {
     Absent,     // the target is not known on the bus, and no other device takes it
     Several,    // more than one device could take it
     Another,    // one device takes it, and it is not the target
-    NoAnswer    // the library did not answer what it would take
+    NoAnswer,   // the library did not answer what it would take
+    AnotherWaiting  // one device waiting in update mode takes it, and it is not the target
 };
 UpdaterChoice updaterChoice(const UpdateTarget &target, const BusView &bus, const DeviceAllInfo *known);
 

@@ -13,7 +13,9 @@ const OutcomeKind kEndViews[] = {
     {RunOutcome::Several, ProgressSeveral},         {RunOutcome::Absent, ProgressAbsent},
     {RunOutcome::Silent, ProgressSilent},           {RunOutcome::NoAnswer, ProgressNoAnswer},
     {RunOutcome::NoImage, ProgressNoImage},         {RunOutcome::Failed, ProgressRepairFailed},
-    {RunOutcome::Failed, ProgressFailedAtHalf},    {RunOutcome::Disconnected, ProgressDisconnected}};
+    {RunOutcome::Failed, ProgressFailedAtHalf},    {RunOutcome::Disconnected, ProgressDisconnected},
+    {RunOutcome::UpdatedBesideAbsent, ProgressUpdatedBesideAbsent},
+    {RunOutcome::OtherWaiting, ProgressOtherWaiting}, {RunOutcome::Unsure, ProgressUnsure}};
 
 } // namespace
 

@@ -20,7 +20,12 @@ enum class RunOutcome {
     Silent,       // the updater fell silent writing the device named
     NoAnswer,     // the library did not answer
     NoImage,      // what could be written was; the device named has no firmware file
-    Disconnected  // the device named left the bus during the run: nothing was written to it
+    Disconnected, // the device named left the bus during the run: nothing was written to it
+    UpdatedBesideAbsent,  // every device written reads back right; the device named was not on
+                          // the bus to be written
+    OtherWaiting, // another device waiting in update mode would take the image: nothing was written
+    Unsure        // the device named was written; another of its kind came meanwhile, and which
+                  // of them came back from the write cannot be told
 };
 
 // The kinds of SigProgress(value, kind). The bar carries the percent in
@@ -41,7 +46,10 @@ enum ProgressKind {
     ProgressSilent = 11,
     ProgressNoAnswer = 12,
     ProgressNoImage = 13,
-    ProgressDisconnected = 14
+    ProgressDisconnected = 14,
+    ProgressUpdatedBesideAbsent = 15,
+    ProgressOtherWaiting = 16,
+    ProgressUnsure = 17
 };
 
 // The end view of an outcome (the settings page's run and a repair show a

@@ -208,7 +208,9 @@ struct DeviceTexts {
 const DeviceTexts kDeviceTexts[] = {
     {RunOutcome::Failed, true, 3},      {RunOutcome::Unchanged, true, 5}, {RunOutcome::WrongDevice, true, 7},
     {RunOutcome::Several, true, 9},     {RunOutcome::Absent, true, 11},   {RunOutcome::Silent, true, 13},
-    {RunOutcome::NoImage, false, 16},   {RunOutcome::Disconnected, true, 15}};
+    {RunOutcome::NoImage, false, 16},   {RunOutcome::Disconnected, true, 15},
+    {RunOutcome::UpdatedBesideAbsent, true, 17}, {RunOutcome::OtherWaiting, true, 19},
+    {RunOutcome::Unsure, true, 21}};
 
 } // namespace
 

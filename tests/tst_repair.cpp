@@ -239,8 +239,8 @@ private slots:
         QTest::newRow("the receiver, the mouse is current") << "v1.06" << "receiver mouse" << false << 1 << 100 << 0x103;
         // Off its cable the mouse is not known: its step writes nothing, and
         // the end view asks for it on its cable.
-        QTest::newRow("the mouse too, but not on its cable") << "v1.05" << "receiver mouse" << false << 12 << 50 << 0x103;
-        QTest::newRow("a mouse kept older, not on its cable") << "v1.04" << "receiver mouse105" << false << 12 << 50 << 0x103;
+        QTest::newRow("the mouse too, but not on its cable") << "v1.05" << "receiver mouse" << false << 18 << 50 << 0x103;
+        QTest::newRow("a mouse kept older, not on its cable") << "v1.04" << "receiver mouse105" << false << 18 << 50 << 0x103;
         QTest::newRow("no new image") << "v1.06" << "mouse" << false << -8 << 0 << 0x102;
         QTest::newRow("two devices shown") << "v1.06" << "receiver mouse" << true << -2 << 0 << 0x102;
     }

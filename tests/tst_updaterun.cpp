@@ -348,7 +348,7 @@ private slots:
         // The receiver is flashed but the mouse's step cannot run: the update
         // did not complete, and the view names the mouse.
         QTest::newRow("settings: the mouse's cable pulled between the steps")
-            << "settings" << both << pair << "R1" << "" << images << "cable out" << true << "R1" << "Progress 12" << 50 << "";
+            << "settings" << both << pair << "R1" << "" << images << "cable out" << true << "R1" << "Progress 18" << 50 << "";
         QTest::newRow("settings: the updater falls silent")
             << "settings" << both << pair << "R1" << "" << images << "silent" << true << "" << "Progress 13" << 0
             << "211,4,33,1";
@@ -462,7 +462,7 @@ private slots:
         QTest::newRow("repair: another mouse in the recorded mouse's port")
             << "repair" << receiverFixture("R1", 4, 1) + mouseFixture("M3", 1, true) + "paired=11 22 33\nport=P1\n"
             << QStringList{"M3", "R1"} << "" << "210,4,33,1|M3#3A5104" << "211:1:0x102:QZR-4K " + mouseOnly << ""
-            << true << "M3" << "Progress 12" << 50 << "";
+            << true << "M3" << "Progress 18" << 50 << "";
         QTest::newRow("repair: the updater falls silent")
             << "repair" << boot << m2 << "" << "211,4,33,1" << images << "silent" << true << "" << "Progress 13" << 0
             << "211,4,33,1";
@@ -732,6 +732,7 @@ private slots:
         QTest::newRow("a receiver by its path") << "R@r" << "c R@r=0104 M@b=0105; s R@r=0104 M@b=0105" << "Target OtherVersion r";
         QTest::newRow("a count not known") << "M@b" << "c M@b=0105; s M@b=0105 w-1" << "NoAnswer OtherVersion b";
         QTest::newRow("nothing listed") << "M@b" << "c M@b=0105; s " << "Absent Missing b";
+        QTest::newRow("another mouse waiting in update mode") << "M@b" << "c M@b=0105; s M@b=0105 w1" << "AnotherWaiting OtherVersion b";
         QTest::newRow("the target waits after its write")
             << "M@b" << "c M@b=0105; s M@b=0105; a w1" << "Target InUpdateMode b";
         // A receiver id names a pairing: another mouse carrying it, on the
@@ -803,7 +804,7 @@ private slots:
         wanted.path = target.section('@', 1);
         wanted.waiting = wanted.path.isEmpty();
         wanted.image = firmwareImageBytes(wanted.deviceCode, 1, 0x0107, wanted.isReceiver() ? "QZR-4K" : "QZM-Q1");
-        static const QStringList choices{"Target", "Absent", "Several", "Another", "NoAnswer"};
+        static const QStringList choices{"Target", "Absent", "Several", "Another", "NoAnswer", "AnotherWaiting"};
         BusWatch watch;
         BusView last = tableBus(QString());
         QString choice;

@@ -62,7 +62,9 @@
 //       while it is on the bus with its ids and no stranger of its kind; "More
 //       than one device..." and "several" only when two devices of a kind
 //       are attached; "does not report the new firmware" only of a kind
-//       written in the run;
+//       written in the run, nor while each written, attached, runs its
+//       image; a device to update not there, never beside one of its
+//       kind written;
 //   I6  a record stays only while the bus gives it a reason: a device of
 //       its kind waits in update mode attached, a listed device of its kind
 //       runs another version than its usable image, or bin/ holds no usable
@@ -1256,6 +1258,16 @@ private:
             violated(runEnded && says({progressText(receiver ? 3 : 4)}) && writtenNow.isEmpty(), "I5",
                      QString("the end view says \"%1\", no %2 was written in the run")
                          .arg(text, receiver ? "receiver" : "mouse"));
+            // Nor that one failed while every one written runs its image.
+            violated(runEnded && says({progressText(receiver ? 3 : 4)}) && !writtenNow.isEmpty()
+                         && std::all_of(writtenNow.begin(), writtenNow.end(), [&](const QString &id) {
+                                return attached(id) && right(id, usableOf(id)) && !slowComebacks.contains(id);
+                            }),
+                     "I5", QString("the end view says \"%1\", %2 runs its image").arg(text, writtenNow.join(", ")));
+            // Nor that the device to update was not there to be written,
+            // nothing written to it, beside one of its kind it wrote.
+            violated(runEnded && says({progressText(receiver ? 11 : 12)}) && !writtenNow.isEmpty(),
+                     "I5", QString("the end view says \"%1\" after %2 was written").arg(text, writtenNow.join(", ")));
         }
         checkNotFound(text);
         if (runEnded)
@@ -1287,7 +1299,10 @@ private:
                 return attached(id) && isReceiver(id) == receiver && !confirmedAs.contains(id)
                        && std::any_of(same.begin(), same.end(), [&](const QString &t) { return midOf(t) == midOf(id); });
             };
-            violated((absent && !there.isEmpty()) || (wrong && !same.isEmpty() && devicesThat(stranger).isEmpty()),
+            const auto waitingStranger = [&](const QString &id) { return stranger(id) && waits(id); };
+            violated((absent && !there.isEmpty())
+                         || (wrong && !same.isEmpty()
+                             && (devicesThat(stranger).isEmpty() || !devicesThat(waitingStranger).isEmpty())),
                      "I5", QString("the end view says \"%1\" of %2, on the bus as confirmed")
                                .arg(text, (absent ? there : same).join(", ")));
         }
@@ -2478,6 +2493,17 @@ private slots:
         row("a mouse on its image in the waiting one's port: the record goes", "bench R1 M1 M2 M3; start M2 port P2; start M3 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; settle away M2");
         row("a mouse off its image in the waiting one's port: it is updated", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; run repair; dismiss ok; settle away M2");
         row("a mouse off its image in the waiting one's port: the record stays", "bench R1 M2 M3; start M2 waiting; start M2 port P2; start M3 cable; image mouse newer 0x107 m.bin; plug M2 0; plugat M3 P2; settle away M2");
+        // The recorded device waits away, another of its kind on the bus is
+        // repaired in its place: the end view names the away one as not
+        // connected, never as one nothing was written to beside the other.
+        row("the recorded mouse away, another mouse repaired in its place", "bench R1 M1 M2; start M2 waiting; start M2 out; start record 210,4,33,1 at M2; start M1 cable; image mouse newer 0x107 m.bin; run repair; dismiss ok");
+        row("the recorded receiver away, another receiver repaired in its place", "bench R1 M1 M2 R2; start R1 waiting; start R1 out; start record 211,4,33,1 at R1; " + fw + "; run repair; dismiss ok");
+        // Words at a run's edges: another mouse that waits in update mode
+        // plugged in while the receiver is written is what the updater would
+        // take; the written mouse back in another port while another took its
+        // own cannot be told from that one.
+        row("a waiting mouse plugged in while the receiver is written", "bench R1 M1 M2; start M1 cable; start M2 out; " + fw + "; run settings M1; before confirm: fail M1 40; dismiss ok; plug M1 0; plug M2 1; image receiver newer 0x105 r2.bin; run settings M2; at 20%: plug M1 1; dismiss ok");
+        row("the written mouse back in another port, another in its own", "bench R1 M1 M2 M3; start M2 port P2; " + fw + "; run settings M2; ended 100%: plug M2 0; ended 100%: plugat M3 P2; ended 100%: plugat M2 P3; dismiss ok");
         // A record is a hint the bus confirms, of whatever text it is: it
         // never keeps a device on the bus from its update or repair, and it
         // goes once no device of its kind waits or runs another version.
