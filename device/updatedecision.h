@@ -5,7 +5,8 @@
 // offers an update reads, so that the update button, the checks when a
 // device is chosen, the update dialog's checks and the run's steps always
 // agree. The one state kept here is whether an update is available; nothing
-// talks to a device, but for the count of devices waiting in update mode.
+// talks to a device, but for the count of devices waiting in update mode
+// and the version of the mouse a receiver reaches.
 
 #include "devicesearch.h"
 
@@ -109,7 +110,8 @@ enum class FirmwareOffer {
     PairAgain         // both or neither: pair mouse and receiver again
 };
 // What the checks compare: the mouse version kept for the model (empty for
-// a mouse never paired on this computer; then nothing is compared), and
+// a mouse never paired on this computer; then nothing is compared), or the
+// one the mouse a receiver reaches tells now, which is kept, and
 // whether "bin" holds another image for the mouse and, by the class of its
 // receiver link, for the receiver; and what follows. The mouse's image, if
 // any, is left in g_firmwareImageList.

@@ -474,6 +474,11 @@ void UpdateEngine::targetJudged()
         forgetRecordOf(judged.target);
     else
         recordUnfinishedTarget(judged.target);
+    // The version a mouse answers at is kept for its model, whichever run
+    // wrote it: the checks compare the model's images with it.
+    if (judged.report == TargetReport::Right && !judged.target.isReceiver())
+        writeMouseVersion(QString::number(judged.target.cid), QString::number(judged.target.mid),
+                          firmwareVersionText(judged.target.imageVersion()));
     if (judged.report == TargetReport::Right && m_flavour == Flavour::Settings)
         settingsTargetRight(judged.target);
     publishState();
@@ -756,7 +761,6 @@ void UpdateEngine::settingsTargetRight(const UpdateTarget &target)
         hub->postLabelText(0, version);
     } else {
         g_selectedDevice.mouseVersion = version;
-        writeMouseVersion(QString::number(target.cid), QString::number(target.mid), version);
         hub->postLabelText(1, version);
     }
     updateFlashed(target.deviceCode);

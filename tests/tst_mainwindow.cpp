@@ -467,6 +467,10 @@ private slots:
         QTest::newRow("space: nothing new, pair again") << "space" << "one" << "" << true << 0 << 0 << "" << pair << 0 << false;
         QTest::newRow("space: both new, pair again") << "space" << "one" << "" << true << 0x103 << 0x106 << "" << pair << 0 << false;
         QTest::newRow("space: mouse update") << "space" << "one" << "" << true << 0 << 0x106 << "" << warn << 0 << false;
+        // The mouse the receiver reaches runs the image already, whatever
+        // version is kept for its model.
+        QTest::newRow("space: the mouse on the image, an older one kept")
+            << "space" << "one on 0x106" << "" << true << 0 << 0x106 << "" << pair << 0 << false;
         // Space acts on one device alone, a receiver, and not while a macro records.
         QTest::newRow("space: two devices") << "space" << "twin" << "" << false << 0 << 0 << "" << none << 0 << false;
         QTest::newRow("space: no device") << "space" << "none" << "" << false << 0 << 0 << "" << none << 0 << false;
@@ -518,6 +522,7 @@ private slots:
         const QMap<QString, QString> benches{
             {"twin", receiverFixture("R4", 4, 1) + receiverFixture("R8", 8, 1, "Q8") + mouseFixture("Q8", 1, false)},
             {"one", receiverFixture("R1", 4, 1, "M1") + mouseFixture("M1", 1, false)},
+            {"one on 0x106", receiverFixture("R1", 4, 1, "M1") + mouseFixture("M1", 1, false).replace("0x0105", "0x0106")},
             {"cable", updateBench()},
             {"waiting", receiverWaitingBench()},
             {"mouse", mouseFixture("M1", 1, true)},

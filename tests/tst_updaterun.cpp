@@ -616,10 +616,10 @@ private slots:
         }
         const auto version = [](const QString &id) { return firmwareVersionText(quint32(hidsim::firmwareVersion(id.toLatin1()))); };
         const QStringList mice = changed.filter(QRegularExpression("^M"));
+        // Every run keeps the version of a mouse it flashed.
+        QCOMPARE(readMouseVersion("33", settings ? QString::number(g_selectedDevice.mid) : "1"),
+                 mice.isEmpty() ? QString() : version(mice.first()));
         if (settings) {
-            // The settings page's run records the version of a mouse it flashed.
-            QCOMPARE(readMouseVersion("33", QString::number(g_selectedDevice.mid)),
-                     mice.isEmpty() ? QString() : version(mice.first()));
             // The chosen device and the labels tell what the devices now run.
             for (const QString &id : changed) {
                 const bool receiver = id.startsWith('R');
