@@ -41,6 +41,17 @@ FirmwareHeader parseFirmwareHeader(const QByteArray &bytes)
     return header;
 }
 
+QByteArray firmwareKindHeader(quint8 deviceCode, quint8 cid, quint8 mid, const QString &modelName)
+{
+    QByteArray header(kFirmwareHeaderSize, '\0');
+    header[20] = char(deviceCode);
+    header[21] = char(cid);
+    header[22] = char(mid);
+    const QByteArray model = modelName.toLocal8Bit().left(63);
+    header.replace(87, model.size(), model);
+    return header;
+}
+
 bool isWholeImage(const FirmwareHeader &header, qint64 fileSize)
 {
     return header.valid && header.bodyLength > 0 && fileSize - kFirmwareHeaderSize >= qint64(header.bodyLength);

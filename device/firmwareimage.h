@@ -36,6 +36,10 @@ struct FirmwareHeader {
 // Takes the header from a file's bytes. A file shorter than the header gives
 // an invalid header, which fits no device.
 FirmwareHeader parseFirmwareHeader(const QByteArray &bytes);
+// A header alone, of a device kind: what the device library counts the
+// devices waiting in update mode by (device code, CID, MID and model name),
+// for a kind "bin" holds no image of. No body: no updater takes it.
+QByteArray firmwareKindHeader(quint8 deviceCode, quint8 cid, quint8 mid, const QString &modelName);
 
 // Whether a file of `fileSize` bytes with this header is a whole image: it
 // declares a body, and holds every byte of it after the header. The

@@ -97,7 +97,8 @@ UpdateReason waitingReason(int count)
 // listed device is written, whatever the record names; the record's kind,
 // then its model, come first. A listed receiver of the class (`rivals`)
 // would take a waiting receiver's image too: nothing can be told apart. A
-// kind without an image is passed over: nobody can tell whether one waits.
+// kind without an image cannot be written: one of it that waits, counted by
+// its kind's header alone, is the plan's missing image.
 UpdateReason addWaitingTargets(UpdatePlan &plan, const BusView &bus, const RecordView &record,
                                const PlanSources &sources, int mid, const QList<DeviceAllInfo> *rivals)
 {
@@ -117,6 +118,10 @@ UpdateReason addWaitingTargets(UpdatePlan &plan, const BusView &bus, const Recor
                      [&rank](const UpdateTarget &a, const UpdateTarget &b) { return rank(a) < rank(b); });
     QList<QByteArray> asked;
     for (UpdateTarget &kind : kinds) {
+        const QString model = modelOf(sources, kind.deviceCode, kind.mid, kind.receiverClass);
+        if (kind.image.isEmpty() && !plan.missingImage && !model.isEmpty()
+            && bus.waitingFor(firmwareKindHeader(u8(kind.deviceCode), u8(kind.cid), u8(kind.mid), model)) > 0)
+            plan.missingImage = kind.deviceCode;
         if (kind.image.isEmpty() || asked.contains(kind.image))
             continue;
         asked << kind.image;
@@ -203,6 +208,10 @@ UpdatePlan planSettingsUpdate(const BusView &bus, const DeviceAllInfo &selected,
         }
         return plan;
     }
+    // A device of the card's model waits for an image "bin" does not hold:
+    // its firmware file is what is missing, not the device.
+    if (plan.missingImage)
+        return refused(missingImageReason(plan.missingImage), plan.receiverClass);
     // A record of the card's model whose kind has no image, with no device
     // of that kind listed: the recorded device waits where no count can
     // find it, and its firmware file is what is missing, not the device.
@@ -350,7 +359,8 @@ UpdatePlan planRepair(const BusView &bus, const RecordView &record, const PlanSo
     else if (!other && !somethingWaits)
         return refused(recorded.isReceiver() ? UpdateReason::NoCable : UpdateReason::NoReceiver, plan.receiverClass);
     if (plan.targets.isEmpty())
-        return refused(UpdateReason::NoDevice, plan.receiverClass);
+        return refused(plan.missingImage ? missingImageReason(plan.missingImage) : UpdateReason::NoDevice,
+                       plan.receiverClass);
     return plan;
 }
 

@@ -98,7 +98,7 @@ DeviceAllInfo tableDevice(const QString &word)
 
 // The bus of a table: devices, "?<device>" one that told no ids, "w<n>"
 // devices waiting in update mode for any image, "wr<n>" / "wm<n>" for the
-// receiver's / the mouse's (-1: not known).
+// 4K receiver's / the model 1 mouse's (-1: not known).
 BusView tableBus(const QString &words)
 {
     BusView view;
@@ -114,7 +114,8 @@ BusView tableBus(const QString &words)
         }
     }
     view.waitingFor = [waiting](const QByteArray &image) {
-        const QChar kind = parseFirmwareHeader(image).deviceCode == kReceiverDeviceCode ? 'r' : 'm';
+        const FirmwareHeader header = parseFirmwareHeader(image);
+        const QChar kind = header.modelName == "QZR-4K" ? 'r' : header.modelName == "QZM-Q1" ? 'm' : '-';
         return waiting.value(kind, waiting.value('*', 0));
     };
     return view;

@@ -18,10 +18,10 @@
 //     receiver the mouse whose version its page shows (the one it reaches:
 //     paired with it last and carrying its id), or with none shown the mice
 //     on their cables;
-//   - a repair: the devices waiting in update mode (none waiting: the
-//     devices of the failure record's kind that run another version,
-//     whichever device it named) and the
-//     other part of their model (a device of that part that waits
+//   - a repair: the devices waiting in update mode for a usable image
+//     (none waiting: the devices of the failure record's kind that run
+//     another version, whichever device it named) and the other part of
+//     their model (a device of that part that waits
 //     attached, else the devices of that kind);
 //   - the automatic update: the receiver shown, and the mice on their cables
 //     only when the mouse's image was offered too (its version is not the
@@ -1340,15 +1340,6 @@ private:
         const QStringList missed = devicesThat([&](const QString &id) {
             return asked(id) && !attached(id) && (waits(id) || (written(id) && recordNames(record, id)) || id == cardId);
         });
-        // Not judged yet: with no record kept and no image of their kind,
-        // devices waiting in update mode go unseen, and the plan asks for one
-        // to be connected rather than saying that its file is missing (to be
-        // mended in the plan).
-        const auto unseen = [this](const QString &id) { return waits(id) && usableOf(id) < 0; };
-        if (!listed.isEmpty() && readUpdateFailFields().isEmpty() && std::all_of(listed.begin(), listed.end(), unseen)) {
-            notApplicable("I5", listed.join(", ") + " waits without an image, no record kept");
-            return;
-        }
         // A device that comes back late after its write may have come back
         // since the dialog looked: what it says may be of a moment before.
         if (missed.isEmpty() && std::any_of(listed.begin(), listed.end(), [this](const QString &id) {
@@ -1584,7 +1575,8 @@ private:
             candidates << card << (shown.isEmpty() ? otherPart(card) : QStringList{shown});
         } else if (w.at(1) == "repair") {
             const QStringList record = readUpdateFailFields();
-            QStringList failed = devicesThat([](const QString &id) { return waits(id) && attached(id); });
+            QStringList failed =
+                devicesThat([this](const QString &id) { return waits(id) && attached(id) && usableOf(id) >= 0; });
             // The record is a hint, whichever device it named: the devices
             // of its kind on the bus are updated as without a record.
             if (failed.isEmpty()) {
@@ -2457,6 +2449,7 @@ private slots:
         row("an earlier version's receiver record, updated from the page", "bench R1 M1; start M1 cable; start record 211,4,33,1; image receiver newer 0x104 r.bin; run settings M1; dismiss ok");
         row("a waiting mouse repaired beside a waiting receiver without its image", "bench R1 M1 M2; start R1 waiting; start M2 waiting; image mouse newer 0x107 m.bin; run repair; dismiss ok");
         row("a receiver waiting without its image, two mice on their cables", "bench R1 M1 M2 M3; start R1 waiting; start M1 cable; run settings M2");
+        row("a receiver waiting without its image, another mouse's record", "bench R1 M1 M2; start R1 waiting; start record 210,4,33,1 at M2; image mouse newer 0x107 m.bin; run settings M2; dismiss ok");
         row("a mouse waiting without its image beside two receivers", "bench R1 M1 M2 R2; start M2 waiting; run settings R1");
         row("a waiting mouse of another model beside an older mouse of the record's model", "bench R1 M1 M2 M3 Q2; start R1 waiting; start Q2 waiting; image mouse newer 0x107 m.bin");
         row("a waiting mouse pulled before the repair is confirmed, then back", "bench R1 M1 M2; start M2 waiting; image mouse newer 0x106 m.bin; run repair; before confirm: plug M2 0; after end: plug M2 1");

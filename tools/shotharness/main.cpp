@@ -297,6 +297,10 @@ std::vector<Shot> shots()
         {"UpDateRepair-silent-receiver", updatingAfter({{20, ProgressBar}, {kReceiverDeviceCode, ProgressSilent}})},
         {"UpDateRepair-no-answer", updatingAfter({{0, ProgressNoAnswer}})},
         {"UpDateRepair-no-receiver-image", updatingAfter({{100, ProgressBar}, {kReceiverDeviceCode, ProgressNoImage}})},
+        {"UpDateRepair-updated-beside-absent-mouse",
+         updatingAfter({{66, ProgressBar}, {kMouseDeviceCode, ProgressUpdatedBesideAbsent}})},
+        {"UpDateRepair-other-waiting-mouse", updatingAfter({{50, ProgressBar}, {kMouseDeviceCode, ProgressOtherWaiting}})},
+        {"UpDateRepair-unsure-mouse", updatingAfter({{100, ProgressBar}, {kMouseDeviceCode, ProgressUnsure}})},
         // The check's view with a mouse of another model on the cable.
         {"UpDateRepair-foreign-mouse", [] {
              auto *d = new UpDateRepair;
