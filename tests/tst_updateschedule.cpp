@@ -18,10 +18,10 @@
 //     receiver the mouse whose version its page shows (the one it reaches:
 //     paired with it last and carrying its id), or with none shown the mice
 //     on their cables;
-//   - a repair: the devices waiting in update mode for a usable image
-//     (none waiting: the devices of the failure record's kind that run
-//     another version, whichever device it named) and the other part of
-//     their model (a device of that part that waits
+//   - a repair: the devices waiting in update mode for a usable image,
+//     and the devices of the failure record's kind that run another
+//     version where none of their kind waits, whichever device it named,
+//     and the other part of their model (a device of that part that waits
 //     attached, else the devices of that kind);
 //   - the automatic update: the receiver shown, and the mice on their cables
 //     only when the mouse's image was offered too (its version is not the
@@ -1578,12 +1578,15 @@ private:
             QStringList failed =
                 devicesThat([this](const QString &id) { return waits(id) && attached(id) && usableOf(id) >= 0; });
             // The record is a hint, whichever device it named: the devices
-            // of its kind on the bus are updated as without a record.
-            if (failed.isEmpty()) {
-                failed = devicesThat([&](const QString &id) {
-                    return attached(id) && recordNames(record, id) && offItsImage(id);
-                });
-            }
+            // of its kind on the bus are updated as without a record, where
+            // none of their kind waits.
+            const QStringList waiting = failed;
+            failed << devicesThat([&](const QString &id) {
+                return attached(id) && recordNames(record, id) && offItsImage(id)
+                       && std::none_of(waiting.begin(), waiting.end(), [&](const QString &w) {
+                              return isReceiver(w) == isReceiver(id) && midOf(w) == midOf(id);
+                          });
+            });
             // The other part is one that waits attached, else the devices of
             // that kind.
             candidates << failed;
