@@ -594,6 +594,7 @@ private slots:
         QSignalSpy mainDialog(hub, &PostMsg::SigChangeMainDialog);
         QSignalSpy mouseIndex(hub, &PostMsg::SigMouseIndex);
         QSignalSpy style(hub, &PostMsg::SigSetStyle);
+        QSignalSpy chosen(hub, &PostMsg::SigSetver);
 
         // The pause before the Worker starts runs events (the window paints);
         // a second click is not taken then, and a device change waits until
@@ -621,6 +622,8 @@ private slots:
         QCOMPARE(int(g_workerReadPending), 1);
         QCOMPARE(mouseIndex.first().first().toInt(), 2);
         QCOMPARE(style.count(), 1);
+        // The settings page forgets the versions of the device chosen before.
+        QCOMPARE(chosen.value(0), QVariantList{6});
         // The model's colour set is the theme now.
         QCOMPARE(g_deviceMid, 2);
         QCOMPARE(g_themeSliderColor, ConfigSettings::instance()->readStringList("ColorSet2", "SliderColor"));
