@@ -185,7 +185,10 @@ void refreshShownDevice(int index, bool reidentify)
     DeviceAllInfo r = g_shownDevices.at(index);
     r.online = 0;
     readDeviceAddress(r.devicePath.toLatin1().constData(), g_usbAddressResult);
-    if (reidentify)
+    // A device listed as not answering is identified anew only by a new
+    // search: its card was built from its silence, and ids it tells now
+    // would name a card whose link mark and rate badge say otherwise.
+    if (reidentify && r.answered)
         identifyFoundDevice(r);
     r.online = g_usbAddressResult[6] == 1 ? 1 : 0;
     r.subDevices = {g_usbAddressResult[7], g_usbAddressResult[8], g_usbAddressResult[9]};

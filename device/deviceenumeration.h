@@ -95,9 +95,9 @@ void findDevicesByPids(const QString &vid, const QStringList &pids);
 bool identifyFoundDevice(DeviceAllInfo &record);
 // Refreshes entry `index` of g_shownDevices from the device: its online
 // state and sub-device bytes (the online query into g_usbAddressResult), and
-// with reidentify its ids first (identifyFoundDevice); the same device's
-// entry of g_foundDevices takes the new record. An index outside the list
-// does nothing.
+// with reidentify the ids of a device that answered (identifyFoundDevice);
+// the same device's entry of g_foundDevices takes the new record. An index
+// outside the list does nothing.
 void refreshShownDevice(int index, bool reidentify = false);
 // Which of the devices found get a card. Every entry of g_shownDevices is
 // counted by kind and model and refreshed (refreshShownDevice); then, model

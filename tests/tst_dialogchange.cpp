@@ -205,27 +205,40 @@ private slots:
 
     // A mouse on its cable hides the card of the receiver it is paired
     // with (the same mouse twice); the found list keeps every device. The
-    // prompt to connect a device goes with the first card.
+    // prompt to connect a device goes with the first card. A card shows what
+    // a complete identification told, on the card itself: a device that
+    // answered in part is asked again until it tells all.
     void receiverRuleHidesOnlyTheCableMousesOwnReceiver_data()
     {
         QTest::addColumn<QString>("bench");        // fixture text; empty: the default bus
-        QTest::addColumn<QStringList>("cards");    // devices with a card, and where
+        QTest::addColumn<int>("unanswered");       // queries unanswered when M2 is plugged back
+        QTest::addColumn<QStringList>("cards");    // devices with a card, where, and the marks on it
         QTest::addColumn<QStringList>("found");
         // Default bus: 4K receiver R1 with its mouse M1, and M2, paired with
         // a receiver not here, on its cable; all of model 1.
-        QTest::newRow("another mouse on its cable: both cards") << QString()
-            << QStringList{"M2 236,0", "R1 755,0"} << QStringList{"M2", "R1"};
+        const QStringList both{"M2 236,0 OnLineUsb", "R1 755,0 4KHz OnLineWifi"};
+        QTest::newRow("another mouse on its cable: both cards") << QString() << 0 << both << QStringList{"M2", "R1"};
+        QTest::newRow("the cable mouse back, 40 queries unanswered") << QString() << 40 << both << QStringList{"M2", "R1"};
+        QTest::newRow("the cable mouse back, 50 queries unanswered") << QString() << 50 << both << QStringList{"M2", "R1"};
         QTest::newRow("the receiver's own mouse on its cable: one card")
-            << receiverGroup("R1", 4, 1, "3A 51 01", "M1") + mouseGroup("M1", 1, true, true)
-            << QStringList{"M1 496,0"} << QStringList{"M1", "R1"};
+            << receiverGroup("R1", 4, 1, "3A 51 01", "M1") + mouseGroup("M1", 1, true, true) << 0
+            << QStringList{"M1 496,0 OnLineUsb"} << QStringList{"M1", "R1"};
     }
     void receiverRuleHidesOnlyTheCableMousesOwnReceiver()
     {
         QFETCH(QString, bench);
+        QFETCH(int, unanswered);
         QFETCH(QStringList, cards);
         QFETCH(QStringList, found);
         QSignalSpy oneDevice(PostMsg::instance(), &PostMsg::SigJuestOneDevice);
         startWith(bench.isEmpty() ? QString() : fixture("bench", bench));
+        if (unanswered) {
+            hidsim::plug("M2", false);
+            settle();
+            hidsim::failNextAnswers(unanswered);
+            hidsim::plug("M2", true);
+            settle();
+        }
         const auto idOf = [&](const DeviceAllInfo &entry) {
             for (const QString &id : found) {
                 if (entry.devicePath == pathOf(qPrintable(id)))
@@ -233,14 +246,28 @@ private slots:
             }
             return entry.devicePath;
         };
-        QStringList shownCards, foundIds;
-        for (int n = 0; n < g_deviceButtons.size(); ++n) {
-            const QPoint at = g_deviceButtons.at(n)->pos();
-            shownCards << QString("%1 %2,%3").arg(idOf(g_shownDevices.value(n))).arg(at.x()).arg(at.y());
-        }
+        // Each card: its device, its place, its name and the pictures of
+        // the marks shown inside it.
+        const auto drawn = [&]() {
+            QStringList shownCards;
+            for (int n = 0; n < g_deviceButtons.size(); ++n) {
+                const QRect card = g_deviceButtons.at(n)->geometry();
+                QStringList marks{child<QLabel>(qPrintable("Unkonw" + QString::number(n)))->text()};
+                for (QLabel *mark : g_deviceButtons.at(n)->parentWidget()->findChildren<QLabel *>()) {
+                    const QString picture = QRegularExpression("/(\\w+)\\.png").match(mark->styleSheet()).captured(1);
+                    if (!mark->isHidden() && card.contains(mark->geometry()) && !picture.isEmpty())
+                        marks << picture;
+                }
+                marks.sort();
+                shownCards << QString("%1 %2,%3").arg(idOf(g_shownDevices.value(n))).arg(card.x()).arg(card.y())
+                                  + marks.join(' ');
+            }
+            return shownCards;
+        };
+        QTRY_COMPARE(drawn(), cards);
+        QStringList foundIds;
         for (const DeviceAllInfo &entry : qAsConst(g_foundDevices))
             foundIds << idOf(entry);
-        QCOMPARE(shownCards, cards);
         QCOMPARE(foundIds, found);
         QCOMPARE(stack()->count(), 1);
         QCOMPARE(child<QWidget>("btn0")->size(), QSize(216, 328));
@@ -249,9 +276,6 @@ private slots:
         QVERIFY(!shown("LeftButton"));
         QVERIFY(!oneDevice.isEmpty());
         QCOMPARE(oneDevice.last().first().toBool(), cards.size() == 1);
-        // Every device here answers: link mark shown, no offline mark.
-        QVERIFY(shown("UsbWifi0"));
-        QVERIFY(!shown("label0"));
     }
 
     void hoverWritesTheSameDeviceInFoundList()
@@ -570,6 +594,7 @@ private slots:
         QSignalSpy mainDialog(hub, &PostMsg::SigChangeMainDialog);
         QSignalSpy mouseIndex(hub, &PostMsg::SigMouseIndex);
         QSignalSpy style(hub, &PostMsg::SigSetStyle);
+        QSignalSpy chosen(hub, &PostMsg::SigSetver);
 
         // The pause before the Worker starts runs events (the window paints);
         // a second click is not taken then, and a device change waits until
@@ -597,6 +622,8 @@ private slots:
         QCOMPARE(int(g_workerReadPending), 1);
         QCOMPARE(mouseIndex.first().first().toInt(), 2);
         QCOMPARE(style.count(), 1);
+        // The settings page forgets the versions of the device chosen before.
+        QCOMPARE(chosen.value(0), QVariantList{6});
         // The model's colour set is the theme now.
         QCOMPARE(g_deviceMid, 2);
         QCOMPARE(g_themeSliderColor, ConfigSettings::instance()->readStringList("ColorSet2", "SliderColor"));

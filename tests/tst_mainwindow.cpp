@@ -463,6 +463,9 @@ private slots:
         QTest::newRow("card: nothing") << "card" << "one" << "" << false << 0x103 << 0x106 << "" << none << 0 << true;
         QTest::newRow("card: the online twin") << "card 1" << "twin" << "" << false << 0x103 << 0x106 << "" << none << 0
                                                << true;
+        // A device that does not answer told nothing to act on.
+        QTest::newRow("card: no answer") << "card" << "silent" << "" << false << 0x103 << 0x106 << "" << none << 0 << false;
+        QTest::newRow("space: no answer") << "space" << "silent" << "" << false << 0x103 << 0x106 << "" << none << 0 << false;
         QTest::newRow("space: pair first") << "space" << "one" << "" << false << 0x103 << 0x106 << "" << pair << 0 << false;
         QTest::newRow("space: nothing new, pair again") << "space" << "one" << "" << true << 0 << 0 << "" << pair << 0 << false;
         QTest::newRow("space: both new, pair again") << "space" << "one" << "" << true << 0x103 << 0x106 << "" << pair << 0 << false;
@@ -526,6 +529,7 @@ private slots:
             {"cable", updateBench()},
             {"waiting", receiverWaitingBench()},
             {"mouse", mouseFixture("M1", 1, true)},
+            {"silent", receiverFixture("R1", 4, 1).replace("cid=0x21\nmid=1", "cid=0\nmid=0")},
             {"none", ""}};
         folder.reset(new FirmwareProgramFolder);
         QVERIFY(startSettingsBench(*folder, benches.value(bench), receiverImage, mouseImage));
@@ -542,7 +546,8 @@ private slots:
         if (place.startsWith("card")) {
             if (bench == "twin")
                 QCOMPARE(g_shownDevices.value(0).devicePath, QString::fromStdString(hidsim::pathOf("R4")));
-            frame->deviceListPage()->findChild<QToolButton *>(place == "card" ? "btn0" : "btn1")->click();
+            QTest::mouseClick(frame->deviceListPage()->findChild<QToolButton *>(place == "card" ? "btn0" : "btn1"),
+                              Qt::LeftButton);
         } else if (place == "repair button") {
             frame->deviceListPage()->findChild<QPushButton *>("Repair")->click();
         } else if (place.startsWith("space") || place.startsWith("enter")) {

@@ -83,18 +83,22 @@ void DialogChange::slotButtonClicked()
     // The device page is on its way: the list takes no other choice.
     if (s_openingDevice)
         return;
-    // The pages this choice speaks to may still wait for the window's
-    // first paint: they are built now.
-    runWorksAfterFirstPaintNow(window());
-    PostMsg *hub = PostMsg::instance();
-    hub->postSetver(6);
-
     QString name = sender() ? sender()->objectName() : QString();
     name.remove(QStringLiteral("btn"));
     bool ok = false;
     const int n = name.toInt(&ok, 10);
     if (!ok || n < 0 || n >= g_shownDevices.size())
         return;
+    // Nothing is known of a device that does not answer: there is nothing
+    // to open, pair or update until it answers and its card is built anew.
+    if (!g_shownDevices.at(n).answered)
+        return;
+    // The pages this choice speaks to may still wait for the window's
+    // first paint: they are built now.
+    runWorksAfterFirstPaintNow(window());
+    PostMsg *hub = PostMsg::instance();
+    hub->postSetver(6);
+
     // The list may be rebuilt while a dialog of this handler is open: work
     // on a copy of the device taken now.
     const DeviceAllInfo device = g_shownDevices.at(n);

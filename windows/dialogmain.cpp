@@ -349,7 +349,8 @@ void DialogMain::spaceKey()
 {
     if (g_macroRecording)
         return;
-    if (g_shownDevices.size() != 1 || g_shownDevices.first().isWired)
+    // Space acts on the one device listed, a receiver that answered.
+    if (g_shownDevices.size() != 1 || g_shownDevices.first().isWired || !g_shownDevices.first().answered)
         return;
     const FirmwareOffer offer = checkDeviceFirmware(g_shownDevices.first()).offer;
     if (offer == FirmwareOffer::PairFirst) {
