@@ -205,8 +205,9 @@ DeviceFirmwareCheck checkDeviceFirmware(const DeviceAllInfo &device)
     DeviceFirmwareCheck check;
     check.mouseVersion = readMouseVersion(cidText, midText);
     // The kept version is the model's, heard last from any of its mice: the
-    // mouse a receiver reaches now tells its own, which is kept instead.
-    const int reached = device.isWired ? 0 : UsbFinderC_GetVersion(device.devicePath.toUtf8().constData());
+    // mouse the device reaches now (itself on its cable, or a receiver's)
+    // tells its own, which is kept instead.
+    const int reached = UsbFinderC_GetVersion(device.devicePath.toUtf8().constData());
     if (!check.mouseVersion.isEmpty() && reached) {
         check.mouseVersion = deviceVersionText(quint32(reached));
         writeMouseVersion(cidText, midText, check.mouseVersion);
