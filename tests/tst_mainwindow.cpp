@@ -576,6 +576,9 @@ private slots:
         if (says && says < 100)
             QCOMPARE(settings->findChild<QToolButton *>("Receive_2")->text(), text);
         QCOMPARE(seen, shown);
+        // The version the reached mouse told is the one kept from now on.
+        if (bench == "one on 0x106")
+            QCOMPARE(RegistryKey(kMouseVersionKey).value("MouseVer331").toString(), QString("v1.06"));
         QCOMPARE(opened.count(), opens ? 1 : 0);
         // The card's check pairs the device under it; Space pairs the one
         // device found and then gives the device server its event callback.

@@ -64,7 +64,8 @@
 //       are attached; "does not report the new firmware" only of a kind
 //       written in the run, nor while each written, attached, runs its
 //       image; a device to update not there, never beside one of its
-//       kind written;
+//       kind written; which one came back cannot be told, only beside
+//       another of its kind attached;
 //   I6  a record stays only while the bus gives it a reason: a device of
 //       its kind waits in update mode attached, a listed device of its kind
 //       runs another version than its usable image, or bin/ holds no usable
@@ -1264,6 +1265,14 @@ private:
                                 return attached(id) && right(id, usableOf(id)) && !slowComebacks.contains(id);
                             }),
                      "I5", QString("the end view says \"%1\", %2 runs its image").arg(text, writtenNow.join(", ")));
+            // That which one came back cannot be told, only beside another
+            // of its kind on the bus.
+            violated(runEnded && says({progressText(receiver ? 21 : 22)})
+                         && devicesThat([&](const QString &id) {
+                                return attached(id) && isReceiver(id) == receiver && !confirmedAs.contains(id);
+                            }).isEmpty(),
+                     "I5", QString("the end view says \"%1\" with no other %2 attached")
+                               .arg(text, receiver ? "receiver" : "mouse"));
             // Nor that the device to update was not there to be written,
             // nothing written to it, beside one of its kind it wrote.
             violated(runEnded && says({progressText(receiver ? 11 : 12)}) && !writtenNow.isEmpty(),
