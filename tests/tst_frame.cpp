@@ -7,6 +7,7 @@
 #include "deviceenumeration.h"
 #include "devicestate.h"
 #include "dialog.h"
+#include "dialoganswers.h"
 #include "dialogchange.h"
 #include "formsetting.h"
 #include "globals.h"
@@ -296,12 +297,15 @@ private slots:
         QCOMPARE(stack()->currentIndex(), 0);
     }
 
+    // The box has followed the language the main window announced at
+    // start-up; the user's choice in it is still stored and announced.
     void languageBoxStoresAndAnnounces()
     {
+        PostMsg::instance()->postLanguageSameA(0);
         QStringList order;
         auto a = connect(PostMsg::instance(), &PostMsg::SigAllLanguage, [&order](int i) { order << QString("all%1").arg(i); });
         auto b = connect(PostMsg::instance(), &PostMsg::SigLanguageSameB, [&order](int i) { order << QString("sameB%1").arg(i); });
-        frame->on_comboBox_activated(1);
+        chooseEntry(ui->comboBox, 1);
         disconnect(a);
         disconnect(b);
         QCOMPARE(order, QStringList({"all1", "sameB1"}));

@@ -9,8 +9,14 @@
 #include <QStringList>
 #include <QTimer>
 
+class QComboBox;
 class QFileDialog;
 class QWidget;
+
+// Chooses entry `index` of a box as a user does: a click opens its list, the
+// arrow keys walk to the entry and Enter takes it (the box then tells its
+// `activated` once, as for a click on the entry).
+void chooseEntry(QComboBox *box, int index);
 
 class DialogAnswerer : public QObject
 {
