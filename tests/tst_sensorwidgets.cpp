@@ -274,7 +274,9 @@ private:
         g_selectedDevice = record;
         useDevice(chosen);
     }
-    // The mouse holds its image edited, and the page shows it.
+    // The mouse holds its image edited, and the page shows it as a cache
+    // load or an import fills it (the configuration's refresh alone, no
+    // device read after it to end a refresh left open).
     void storeAndShow(const std::function<void(FlashDataMap &)> &edit)
     {
         FlashDataMap image = mouseImage();
@@ -282,7 +284,6 @@ private:
         QVERIFY(hidsim::setStoredImage(kMouse, reinterpret_cast<const unsigned char *>(&image)));
         g_flashDataMap = image;
         devicePage().SlotUpDataButtonUIB(image);
-        devicePage().SlotUpDataButtonUIButton(image);
     }
 
 private slots:
