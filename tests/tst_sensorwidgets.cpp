@@ -4,9 +4,10 @@
 // DPI frame's drags, steps, level choice and level count end up on the mouse
 // (the first drag after start included, a dropped selected level swapped
 // down) and its slider shows how far it is filled; the device page filling
-// the widgets from the device or resetting its view sends nothing; the high
-// rates show on the receivers that have them; options, captions and levels
-// sit where the layout puts them; the sleep slider only shows a time.
+// the widgets from the device or resetting its view sends nothing and
+// leaves the next click the user's; the high rates show on the receivers
+// that have them; options, captions and levels sit where the layout puts
+// them; the sleep slider only shows a time.
 
 #include "buttoninterface.h"
 #include "configsettings.h"
@@ -704,8 +705,13 @@ void TestSensorWidgets::fillingFromTheDeviceSendsNothing()
         QCOMPARE(dpi->findChild<QToolButton *>("BrightRedButton")->text(), QString("800"));
     } else {
         QCOMPARE(levels, QStringList{"RedButton"});
-        QCOMPARE(g_uiWriteEnabled, u8(1));
     }
+    // The user's next click is written again, or meets the offline notice.
+    devicePage().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&devicePage()));
+    clickChild(pageChild<SensorRate>(), "Button125HZ");
+    QCOMPARE(sends(), online ? 1 : 0);
+    QCOMPARE(notices, online ? 0 : 1);
 }
 
 // ---- Polling rates by receiver ---------------------------------------------------------
