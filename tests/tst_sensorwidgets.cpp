@@ -86,6 +86,18 @@ QStringList shown(QWidget *w)
     return on;
 }
 
+// The level whose button the DPI marker sits under, at (12, 13) from its
+// corner; -1 under none.
+int levelUnderMarker(QWidget &dpi)
+{
+    const QPoint corner = dpi.findChild<QLabel *>("label_8")->pos() - QPoint(12, 13);
+    const char *levels[5] = {"BlueButton", "BrightRedButton", "RedButton", "YellowButton", "GreenButton"};
+    for (int k = 0; k < 5; ++k)
+        if (dpi.findChild<QWidget *>(levels[k])->pos() == corner)
+            return k;
+    return -1;
+}
+
 void clickChild(QWidget *w, const char *name)
 {
     auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name));
@@ -610,6 +622,7 @@ void TestSensorWidgets::dpiChangesReachTheMouse()
     }
     QCOMPARE(checked, c.shownLevel);
     QCOMPARE(dpi.currentLevelIndex(), c.shownLevel);
+    QCOMPARE(levelUnderMarker(dpi), c.shownLevel);
     // The levels show what the mouse holds (the one exception: a value
     // shown while a configuration is being applied).
     if (!c.applying)
@@ -706,6 +719,7 @@ void TestSensorWidgets::fillingFromTheDeviceSendsNothing()
     } else {
         QCOMPARE(levels, QStringList{"RedButton"});
     }
+    QCOMPARE(levelUnderMarker(*dpi), view == 1 ? 1 : 2);
     // The user's next click is written again, or meets the offline notice.
     devicePage().show();
     QVERIFY(QTest::qWaitForWindowExposed(&devicePage()));
@@ -802,7 +816,8 @@ void TestSensorWidgets::everythingSitsInItsPlace_data()
     QTest::newRow("one level") << QVector<Fill>{count(5, 0), count(1, 0)} << 1 << levels({230}, 0);
     QTest::newRow("two levels") << QVector<Fill>{count(2, 1)} << 1 << levels({130, 330}, 1);
     QTest::newRow("three levels") << QVector<Fill>{count(3, 1)} << 1 << levels({130, 230, 330}, 1);
-    QTest::newRow("four levels") << QVector<Fill>{count(4, 3)} << 1 << levels({90, 170, 250, 330}, 3);
+    QTest::newRow("four levels, then another of them current")
+        << QVector<Fill>{count(4, 0), count(4, 3)} << 1 << levels({90, 170, 250, 330}, 3);
     QTest::newRow("five levels") << QVector<Fill>{count(1, 0), count(5, 2)} << 1
                                  << levels({80, 155, 230, 305, 380}, 2);
     // A mouse holding more levels than the product offers (five, the level
