@@ -421,6 +421,7 @@ private slots:
         QTest::newRow("plus at 20 sends 20 again") << 20 << 1 << true << 20 << false;
         QTest::newRow("up to 7 warns") << 6 << 1 << true << 7 << true;
         QTest::newRow("down to 7 warns") << 8 << -1 << true << 7 << true;
+        QTest::newRow("down to 0 warns") << 1 << -1 << true << 0 << true;
         QTest::newRow("up to 8 does not") << 7 << 1 << true << 8 << false;
         QTest::newRow("offline keeps the time shown") << 5 << 1 << false << 5 << false;
     }
@@ -441,6 +442,16 @@ private slots:
         if (online)
             QCOMPARE(int(storedImage().debounceTime), shown);
         QCOMPARE(answer.seen.filter("LessThree").size(), warned ? 1 : 0);
+        // A step to 0 ms marks the minus, one to 20 ms the plus: hovered, it
+        // shows that it goes no further.
+        for (const char *name : {"ReduceLevelCC", "AddLevelCC"}) {
+            QPushButton *button = find<QPushButton>(*page, name);
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(button, &enter);
+            const bool atEnd = shown == (name[0] == 'R' ? 0 : 20);
+            if (shown != start)
+                QCOMPARE(button->cursor().shape(), atEnd ? Qt::ForbiddenCursor : Qt::ArrowCursor);
+        }
     }
 
     void switchesReachTheDevice_data()
