@@ -222,7 +222,7 @@ private slots:
         QVERIFY(!shown.isNull());
         QVERIFY(paintedBackground() == shown);
         frame->SlotSelectStackIndex(0);
-        frame->on_ButtonMain_3_clicked();   // pair 1 follows the same rule
+        QTest::mouseClick(ui->ButtonMain_3, Qt::LeftButton);   // pair 1 follows the same rule
         QVERIFY(background().contains("/" + picture));
     }
 
@@ -281,14 +281,14 @@ private slots:
     void navigationPairs()
     {
         QSignalSpy change(PostMsg::instance(), &PostMsg::SigChangeMainDialog);
-        frame->on_toolButton_3_clicked();
+        QTest::mouseClick(ui->toolButton_3, Qt::LeftButton);
         QCOMPARE(stack()->currentIndex(), 2);
         QVERIFY(navigationShown());
-        frame->on_toolButton_2_clicked();
+        QTest::mouseClick(ui->toolButton_2, Qt::LeftButton);
         QCOMPARE(stack()->currentIndex(), 0);
         QCOMPARE(change.count(), 0);
         // Pair 0 asks the top-level window; it does not switch by itself.
-        frame->on_ButtonMain_2_clicked();
+        QTest::mouseClick(ui->ButtonMain_2, Qt::LeftButton);
         QCOMPARE(change.count(), 1);
         QCOMPARE(change.at(0).at(0).toInt(), 0);
         QCOMPARE(stack()->currentIndex(), 0);
@@ -387,7 +387,7 @@ private slots:
     void closeBeforeAnyDeviceWritesNoCache()
     {
         QSignalSpy size(PostMsg::instance(), &PostMsg::SigChangeSize);
-        frame->on_CloseButton_clicked();
+        QTest::mouseClick(ui->CloseButton, Qt::LeftButton);
         QCOMPARE(size.count(), 1);
         QCOMPARE(QDir(deviceCacheDir()).entryList(QDir::Files), QStringList());
     }
