@@ -8,6 +8,7 @@
 #include "buttoninterface.h"
 #include "containreset.h"
 #include "deviceevent.h"
+#include "dialoganswers.h"
 #include "configsettings.h"
 #include "devicestate.h"
 #include "hidusb_sim.h"
@@ -525,9 +526,7 @@ private slots:
         hidsim::clearCalls();
         QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
         auto *box = find<QComboBox>(*page, "ProjectChoose");
-        // A choice by keyboard or wheel: no press recorded an index.
-        box->setCurrentIndex(profile);
-        emit box->activated(profile);
+        chooseEntry(box, profile);
         QVERIFY(hidsim::waitIdle());
         QCOMPARE(hidsim::countCalls("UsbServer_SetCurrentConfig"), online ? 1 : 0);
         QCOMPARE(hidsim::currentProfile("M1"), online ? profile : 0);
@@ -555,7 +554,7 @@ private slots:
         answer.acceptReset = accept;
         QList<int> applying;
         answer.whileOpen = [&] { applying << g_configApplying; };
-        page->on_Reset_clicked();
+        QTest::mouseClick(find<QToolButton>(*page, "Reset"), Qt::LeftButton);
         // Accepted: the image once more, then the restore.
         const std::vector<std::string> calls = hidsim::calls();
         const auto at = std::find(calls.begin(), calls.end(), "UsbServer_SetBatteryOptimizeEnable(0)");
@@ -573,7 +572,7 @@ private slots:
     {
         hidsim::clearCalls();
         NoticeAnswer answer;
-        page->on_Reset_2_clicked();
+        QTest::mouseClick(find<QToolButton>(*page, "Reset_2"), Qt::LeftButton);
         QCOMPARE(answer.seen.filter("Match").size(), 1);
         const std::vector<std::string> calls = hidsim::calls();
         const auto listen = std::find(calls.rbegin(), calls.rend(), "StartUsbChanged(callback, 600)");
