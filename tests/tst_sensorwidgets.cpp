@@ -394,7 +394,7 @@ void TestSensorWidgets::optionClicksReachTheMouse_data()
                  w->setCurrentIndex(entry == 0 ? 0 : 2);   // stored 1 or 3: another entry
                  return w;
              },
-             [entry](QWidget *w) { w->findChild<QComboBox *>("LOD")->setCurrentIndex(entry); }, 5,
+             [entry](QWidget *w) { chooseEntry(w->findChild<QComboBox *>("LOD"), entry); }, 5,
              entry == 0 ? 3 : entry, -1});
     }
     add("distance box, 2 entries, 2mm",
@@ -405,7 +405,7 @@ void TestSensorWidgets::optionClicksReachTheMouse_data()
              w->setCurrentIndex(0);
              return w;
          },
-         [](QWidget *w) { w->findChild<QComboBox *>("LOD")->setCurrentIndex(1); }, 5, 2, -1});
+         [](QWidget *w) { chooseEntry(w->findChild<QComboBox *>("LOD"), 1); }, 5, 2, -1});
 
     const char *times[6] = {"Button10", "Button30", "Button1", "Button5", "Button10M", "Button30M"};
     const int tens[6] = {1, 3, 6, 30, 60, 180};
@@ -1037,7 +1037,7 @@ void TestSensorWidgets::everySettingMakesTheRoundTrip_data()
                 << RoundTrip{[other](FlashDataMap &d) { d.liftOffDistance = u8(other); },
                              [box, entry](Page &) {
                                  SensorLOD w;
-                                 box(w)->setCurrentIndex(entry);
+                                 chooseEntry(box(w), entry);
                              },
                              5, byte(value),
                              [box](Page &p) {
