@@ -445,13 +445,9 @@ private slots:
         QCOMPARE(answer.seen.filter("LessThree").size(), warned ? 1 : 0);
         // A step to 0 ms marks the minus, one to 20 ms the plus: hovered, it
         // shows that it goes no further.
-        for (const char *name : {"ReduceLevelCC", "AddLevelCC"}) {
-            QPushButton *button = find<QPushButton>(*page, name);
-            QEvent enter(QEvent::Enter);
-            QCoreApplication::sendEvent(button, &enter);
-            const bool atEnd = shown == (name[0] == 'R' ? 0 : 20);
-            if (shown != start)
-                QCOMPARE(button->cursor().shape(), atEnd ? Qt::ForbiddenCursor : Qt::ArrowCursor);
+        if (shown != start) {
+            QCOMPARE(hoverIsForbidden(find<QWidget>(*page, "ReduceLevelCC")), shown == 0);
+            QCOMPARE(hoverIsForbidden(find<QWidget>(*page, "AddLevelCC")), shown == 20);
         }
     }
 

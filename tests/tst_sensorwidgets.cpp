@@ -623,6 +623,11 @@ void TestSensorWidgets::dpiChangesReachTheMouse()
     QCOMPARE(checked, c.shownLevel);
     QCOMPARE(dpi.currentLevelIndex(), c.shownLevel);
     QCOMPARE(levelUnderMarker(dpi), c.shownLevel);
+    // A count changed to the five levels offered marks the plus, to one the minus.
+    if (c.shownCount != c.count) {
+        QCOMPARE(hoverIsForbidden(dpi.findChild<QWidget *>("AddLevelA_2")), c.shownCount == 5);
+        QCOMPARE(hoverIsForbidden(dpi.findChild<QWidget *>("ReduceLevelA_2")), c.shownCount == 1);
+    }
     // The levels show what the mouse holds (the one exception: a value
     // shown while a configuration is being applied).
     if (!c.applying)

@@ -36,6 +36,13 @@ void chooseEntry(QComboBox *box, int index)
     QVERIFY(!list->isVisible());
 }
 
+bool hoverIsForbidden(QWidget *widget)
+{
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(widget, &enter);
+    return widget->cursor().shape() == Qt::ForbiddenCursor;
+}
+
 DialogAnswerer::DialogAnswerer()
 {
     connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::answerFront);

@@ -17,6 +17,8 @@ class QWidget;
 // arrow keys walk to the entry and Enter takes it (the box then tells its
 // `activated` once, as for a click on the entry).
 void chooseEntry(QComboBox *box, int index);
+// Whether the mouse, entering a widget, shows the forbidden cursor.
+bool hoverIsForbidden(QWidget *widget);
 
 class DialogAnswerer : public QObject
 {
