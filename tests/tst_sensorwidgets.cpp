@@ -86,16 +86,10 @@ QStringList shown(QWidget *w)
     return on;
 }
 
-// The level whose button the DPI marker sits under, at (12, 13) from its
-// corner; -1 under none.
-int levelUnderMarker(QWidget &dpi)
+// The level button whose corner the DPI marker sits at (12, 13) from.
+QWidget *underMarker(QWidget &dpi)
 {
-    const QPoint corner = dpi.findChild<QLabel *>("label_8")->pos() - QPoint(12, 13);
-    const char *levels[5] = {"BlueButton", "BrightRedButton", "RedButton", "YellowButton", "GreenButton"};
-    for (int k = 0; k < 5; ++k)
-        if (dpi.findChild<QWidget *>(levels[k])->pos() == corner)
-            return k;
-    return -1;
+    return dpi.childAt(dpi.findChild<QLabel *>("label_8")->pos() - QPoint(12, 13));
 }
 
 void clickChild(QWidget *w, const char *name)
@@ -287,9 +281,8 @@ private:
         g_selectedDevice = record;
         useDevice(chosen);
     }
-    // The mouse holds its image edited, and the page shows it as a cache
-    // load or an import fills it (the configuration's refresh alone, no
-    // device read after it to end a refresh left open).
+    // The mouse holds its image edited, and the page shows it as a cache load
+    // fills it: by the configuration's refresh alone, no device read after it.
     void storeAndShow(const std::function<void(FlashDataMap &)> &edit)
     {
         FlashDataMap image = mouseImage();
@@ -622,7 +615,7 @@ void TestSensorWidgets::dpiChangesReachTheMouse()
     }
     QCOMPARE(checked, c.shownLevel);
     QCOMPARE(dpi.currentLevelIndex(), c.shownLevel);
-    QCOMPARE(levelUnderMarker(dpi), c.shownLevel);
+    QCOMPARE(underMarker(dpi), levels.value(c.shownLevel));
     // A count changed to the five levels offered marks the plus, to one the minus.
     if (c.shownCount != c.count) {
         QCOMPARE(hoverIsForbidden(dpi.findChild<QWidget *>("AddLevelA_2")), c.shownCount == 5);
@@ -724,7 +717,7 @@ void TestSensorWidgets::fillingFromTheDeviceSendsNothing()
     } else {
         QCOMPARE(levels, QStringList{"RedButton"});
     }
-    QCOMPARE(levelUnderMarker(*dpi), view == 1 ? 1 : 2);
+    QCOMPARE(underMarker(*dpi), dpi->findChild<QWidget *>(view == 1 ? "BrightRedButton" : "RedButton"));
     // The user's next click is written again, or meets the offline notice.
     devicePage().show();
     QVERIFY(QTest::qWaitForWindowExposed(&devicePage()));

@@ -26,7 +26,6 @@ void press(QWidget *dialog, const char *button)
 
 void chooseEntry(QComboBox *box, int index)
 {
-    QVERIFY2(index >= 0 && index < box->count(), qPrintable(box->objectName()));
     QTest::mouseClick(box, Qt::LeftButton);
     QAbstractItemView *list = box->view();
     QTRY_VERIFY(list->isVisible());

@@ -14,8 +14,7 @@ class QFileDialog;
 class QWidget;
 
 // Chooses entry `index` of a box as a user does: a click opens its list, the
-// arrow keys walk to the entry and Enter takes it (the box then tells its
-// `activated` once, as for a click on the entry).
+// arrow keys walk to the entry and Enter takes it.
 void chooseEntry(QComboBox *box, int index);
 // Whether the mouse, entering a widget, shows the forbidden cursor.
 bool hoverIsForbidden(QWidget *widget);
