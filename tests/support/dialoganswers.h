@@ -4,12 +4,12 @@
 // How the tests answer the program's modal dialogs and context menus, as a
 // user would, while the code under test waits in exec().
 
+#include <QComboBox>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
-class QComboBox;
 class QFileDialog;
 class QWidget;
 
