@@ -561,8 +561,9 @@ void TestSensorWidgets::dpiChangesReachTheMouse_data()
     QTest::newRow("offline level choice is put back")
         << DpiCase{5, 1, click("YellowButton"), false, false, 0, same, 1, 5, 800, 1, 5};
     // Dropping the selected level: it changes places with the new last one.
-    QTest::newRow("dropping the selected level swaps it down")
-        << DpiCase{5, 4, click("ReduceLevelA_2"), true, false, 1, swapped(3, 4), 3, 4, 6400, 3, 4};
+    QTest::newRow("dropping the selected level swaps it down, the level chosen next is written")
+        << DpiCase{5, 4, [click](SensorDPI &dpi) { click("ReduceLevelA_2")(dpi), click("BlueButton")(dpi); }, true,
+                   false, 3, swapped(3, 4), 0, 4, 400, 0, 4};
     QTest::newRow("dropping it again moves it down once more")
         << DpiCase{4, 3, click("ReduceLevelA_2"), true, false, 1, swapped(2, 3), 2, 3, 3200, 2, 3};
     QTest::newRow("dropping another level writes the count only")
