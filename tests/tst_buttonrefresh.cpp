@@ -8,6 +8,7 @@
 #include "buttoninterface.h"
 #include "containreset.h"
 #include "deviceevent.h"
+#include "dialoganswers.h"
 #include "configsettings.h"
 #include "devicestate.h"
 #include "hidusb_sim.h"
@@ -421,6 +422,7 @@ private slots:
         QTest::newRow("plus at 20 sends 20 again") << 20 << 1 << true << 20 << false;
         QTest::newRow("up to 7 warns") << 6 << 1 << true << 7 << true;
         QTest::newRow("down to 7 warns") << 8 << -1 << true << 7 << true;
+        QTest::newRow("down to 0 warns") << 1 << -1 << true << 0 << true;
         QTest::newRow("up to 8 does not") << 7 << 1 << true << 8 << false;
         QTest::newRow("offline keeps the time shown") << 5 << 1 << false << 5 << false;
     }
@@ -441,6 +443,12 @@ private slots:
         if (online)
             QCOMPARE(int(storedImage().debounceTime), shown);
         QCOMPARE(answer.seen.filter("LessThree").size(), warned ? 1 : 0);
+        // A step to 0 ms marks the minus, one to 20 ms the plus: hovered, it
+        // shows that it goes no further.
+        if (shown != start) {
+            QCOMPARE(hoverIsForbidden(find<QWidget>(*page, "ReduceLevelCC")), shown == 0);
+            QCOMPARE(hoverIsForbidden(find<QWidget>(*page, "AddLevelCC")), shown == 20);
+        }
     }
 
     void switchesReachTheDevice_data()
@@ -514,9 +522,7 @@ private slots:
         hidsim::clearCalls();
         QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
         auto *box = find<QComboBox>(*page, "ProjectChoose");
-        // A choice by keyboard or wheel: no press recorded an index.
-        box->setCurrentIndex(profile);
-        emit box->activated(profile);
+        chooseEntry(box, profile);
         QVERIFY(hidsim::waitIdle());
         QCOMPARE(hidsim::countCalls("UsbServer_SetCurrentConfig"), online ? 1 : 0);
         QCOMPARE(hidsim::currentProfile("M1"), online ? profile : 0);
@@ -544,7 +550,7 @@ private slots:
         answer.acceptReset = accept;
         QList<int> applying;
         answer.whileOpen = [&] { applying << g_configApplying; };
-        page->on_Reset_clicked();
+        QTest::mouseClick(find<QToolButton>(*page, "Reset"), Qt::LeftButton);
         // Accepted: the image once more, then the restore.
         const std::vector<std::string> calls = hidsim::calls();
         const auto at = std::find(calls.begin(), calls.end(), "UsbServer_SetBatteryOptimizeEnable(0)");
@@ -562,7 +568,7 @@ private slots:
     {
         hidsim::clearCalls();
         NoticeAnswer answer;
-        page->on_Reset_2_clicked();
+        QTest::mouseClick(find<QToolButton>(*page, "Reset_2"), Qt::LeftButton);
         QCOMPARE(answer.seen.filter("Match").size(), 1);
         const std::vector<std::string> calls = hidsim::calls();
         const auto listen = std::find(calls.rbegin(), calls.rend(), "StartUsbChanged(callback, 600)");

@@ -7,6 +7,7 @@
 #include "deviceenumeration.h"
 #include "devicestate.h"
 #include "dialog.h"
+#include "dialoganswers.h"
 #include "dialogchange.h"
 #include "formsetting.h"
 #include "globals.h"
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(!shown.isNull());
         QVERIFY(paintedBackground() == shown);
         frame->SlotSelectStackIndex(0);
-        frame->on_ButtonMain_3_clicked();   // pair 1 follows the same rule
+        QTest::mouseClick(ui->ButtonMain_3, Qt::LeftButton);   // pair 1 follows the same rule
         QVERIFY(background().contains("/" + picture));
     }
 
@@ -280,14 +281,14 @@ private slots:
     void navigationPairs()
     {
         QSignalSpy change(PostMsg::instance(), &PostMsg::SigChangeMainDialog);
-        frame->on_toolButton_3_clicked();
+        QTest::mouseClick(ui->toolButton_3, Qt::LeftButton);
         QCOMPARE(stack()->currentIndex(), 2);
         QVERIFY(navigationShown());
-        frame->on_toolButton_2_clicked();
+        QTest::mouseClick(ui->toolButton_2, Qt::LeftButton);
         QCOMPARE(stack()->currentIndex(), 0);
         QCOMPARE(change.count(), 0);
         // Pair 0 asks the top-level window; it does not switch by itself.
-        frame->on_ButtonMain_2_clicked();
+        QTest::mouseClick(ui->ButtonMain_2, Qt::LeftButton);
         QCOMPARE(change.count(), 1);
         QCOMPARE(change.at(0).at(0).toInt(), 0);
         QCOMPARE(stack()->currentIndex(), 0);
@@ -296,12 +297,15 @@ private slots:
         QCOMPARE(stack()->currentIndex(), 0);
     }
 
+    // The box has followed the language the main window announced at
+    // start-up; the user's choice in it is still stored and announced.
     void languageBoxStoresAndAnnounces()
     {
+        PostMsg::instance()->postLanguageSameA(0);
         QStringList order;
         auto a = connect(PostMsg::instance(), &PostMsg::SigAllLanguage, [&order](int i) { order << QString("all%1").arg(i); });
         auto b = connect(PostMsg::instance(), &PostMsg::SigLanguageSameB, [&order](int i) { order << QString("sameB%1").arg(i); });
-        frame->on_comboBox_activated(1);
+        chooseEntry(ui->comboBox, 1);
         disconnect(a);
         disconnect(b);
         QCOMPARE(order, QStringList({"all1", "sameB1"}));
@@ -383,7 +387,7 @@ private slots:
     void closeBeforeAnyDeviceWritesNoCache()
     {
         QSignalSpy size(PostMsg::instance(), &PostMsg::SigChangeSize);
-        frame->on_CloseButton_clicked();
+        QTest::mouseClick(ui->CloseButton, Qt::LeftButton);
         QCOMPARE(size.count(), 1);
         QCOMPARE(QDir(deviceCacheDir()).entryList(QDir::Files), QStringList());
     }

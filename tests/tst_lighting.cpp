@@ -6,6 +6,7 @@
 #include "deviceenumeration.h"
 #include "deviceevent.h"
 #include "devicestate.h"
+#include "dialoganswers.h"
 #include "globals.h"
 #include "inputpica.h"
 #include "inputpicb.h"
@@ -401,7 +402,7 @@ void TestLighting::modeLayout()
     QFETCH(QStringList, hidden);
     QScopedPointer<QWidget> w(page ? static_cast<QWidget *>(new LampLight(nullptr))
                                    : static_cast<QWidget *>(new LightModeSet(nullptr)));
-    child<QComboBox>(w.data(), "LightMod")->setCurrentIndex(mode);
+    chooseEntry(child<QComboBox>(w.data(), "LightMod"), mode);
     for (const QString &name : shown)
         QVERIFY2(!child<QWidget>(w.data(), qPrintable(name))->isHidden(), qPrintable(name));
     for (const QString &name : hidden)
@@ -501,13 +502,13 @@ void TestLighting::lampWrites_data()
         << PageAction([](QWidget *w) { child<QSlider>(w, "horizontalSpeed")->setValue(10); }) << 1
         << bytes({71, 9}) << false << true;
     QTest::newRow("off keeps the mode") << PageAction([](QWidget *w) {
-        child<QComboBox>(w, "LightMod")->setCurrentIndex(0);
+        chooseEntry(child<QComboBox>(w, "LightMod"), 0);
     }) << 1 << bytes({73, 0, 67, 4}) << false << true;
     QTest::newRow("mode 3 switches on") << PageAction([](QWidget *w) {
-        child<QComboBox>(w, "LightMod")->setCurrentIndex(3);
+        chooseEntry(child<QComboBox>(w, "LightMod"), 3);
     }) << 1 << bytes({73, 1, 67, 3}) << false << true;
     QTest::newRow("idle light-off 15 min") << PageAction([](QWidget *w) {
-        emit child<QComboBox>(w, "StopCloseTime")->activated(5);
+        chooseEntry(child<QComboBox>(w, "StopCloseTime"), 5);
     }) << 1 << bytes({8, 90, 13, 6}) << false << true;
     QTest::newRow("light off while moving") << PageAction([](QWidget *w) { click(w, "RippeControl"); }) << 1
                                             << bytes({11, 1}) << false << true;
@@ -534,7 +535,7 @@ void TestLighting::lampWrites_data()
     QTest::newRow("writes disabled") << PageAction([](QWidget *w) {
         click(w, "toolButtonColorG");
         child<QSlider>(w, "horizontalLight")->setValue(1);
-        emit child<QComboBox>(w, "StopCloseTime")->activated(0);
+        chooseEntry(child<QComboBox>(w, "StopCloseTime"), 0);
     }) << 0 << bytes({68, 255, 70, 0, 72, 4}) << false << false;
 }
 
@@ -680,7 +681,7 @@ void TestLighting::lampModeRoundTrip()
     {
         LampLight page(nullptr);
         page.SlotUpDataLightUILight(start);
-        child<QComboBox>(&page, "LightMod")->setCurrentIndex(mode);
+        chooseEntry(child<QComboBox>(&page, "LightMod"), mode);
     }
     const FlashDataMap held = deviceImage();
     QCOMPARE(int(held.lightEnable), mode == 0 ? 0 : 1);

@@ -149,7 +149,7 @@ private:
             rowButton(macros(), macroRow(arg), "toolButton_3")->click();
         } else if (verb == "choose") {   // choose <entry> [virtual key, hex]
             answers << "addKey=" + w.value(2);
-            QMetaObject::invokeMethod(page.get(), "on_ChooseEvent_activated", Q_ARG(int, arg.toInt()));
+            chooseEntry(child<QComboBox>("ChooseEvent"), arg.toInt());
         } else if (verb == "left" || verb == "right" || verb == "mid") {
             const QString name = verb == "left" ? "LeftButton_2" : verb == "right" ? "RightButton_2" : "MidButton_2";
             child<QAbstractButton>(name)->click();

@@ -6,6 +6,7 @@
 #include "colorselect.h"
 #include "configsettings.h"
 #include "devicestate.h"
+#include "dialoganswers.h"
 #include "globals.h"
 #include "languageloader.h"
 #include "postmsg.h"
@@ -307,12 +308,12 @@ void TestSensorDpiB::writes_data()
     }) << int(Open) << 0 << 0 << 400 << 400 << none;
 
     QTest::newRow("count: third entry sends 3") << PageAction([](SensorDPIB *p) {
-        child<QComboBox>(p, "ChooseEvent")->setCurrentIndex(2);
+        chooseEntry(child<QComboBox>(p, "ChooseEvent"), 2);
         QVERIFY(spin(p, 2)->isVisibleTo(p));
         QVERIFY(!spin(p, 3)->isVisibleTo(p));
     }) << int(Open) << 1 << -1 << 0 << 0 << bytes({1, 3});
     QTest::newRow("count while writes are off: rows only") << PageAction([](SensorDPIB *p) {
-        child<QComboBox>(p, "ChooseEvent")->setCurrentIndex(2);
+        chooseEntry(child<QComboBox>(p, "ChooseEvent"), 2);
         QVERIFY(!spin(p, 3)->isVisibleTo(p));
     }) << int(WritesOff) << 0 << -1 << 0 << 0 << none;
     QTest::newRow("emptied count list sends nothing")

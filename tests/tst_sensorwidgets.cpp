@@ -4,9 +4,10 @@
 // DPI frame's drags, steps, level choice and level count end up on the mouse
 // (the first drag after start included, a dropped selected level swapped
 // down) and its slider shows how far it is filled; the device page filling
-// the widgets from the device or resetting its view sends nothing; the high
-// rates show on the receivers that have them; options, captions and levels
-// sit where the layout puts them; the sleep slider only shows a time.
+// the widgets from the device or resetting its view sends nothing and
+// leaves the next click the user's; the high rates show on the receivers
+// that have them; options, captions and levels sit where the layout puts
+// them; the sleep slider only shows a time.
 
 #include "buttoninterface.h"
 #include "configsettings.h"
@@ -83,6 +84,12 @@ QStringList shown(QWidget *w)
         on << c->currentText();
     on.sort();
     return on;
+}
+
+// The level button whose corner the DPI marker sits at (12, 13) from.
+QWidget *underMarker(QWidget &dpi)
+{
+    return dpi.childAt(dpi.findChild<QLabel *>("label_8")->pos() - QPoint(12, 13));
 }
 
 void clickChild(QWidget *w, const char *name)
@@ -274,7 +281,8 @@ private:
         g_selectedDevice = record;
         useDevice(chosen);
     }
-    // The mouse holds its image edited, and the page shows it.
+    // The mouse holds its image edited, and the page shows it as a cache load
+    // fills it: by the configuration's refresh alone, no device read after it.
     void storeAndShow(const std::function<void(FlashDataMap &)> &edit)
     {
         FlashDataMap image = mouseImage();
@@ -282,7 +290,6 @@ private:
         QVERIFY(hidsim::setStoredImage(kMouse, reinterpret_cast<const unsigned char *>(&image)));
         g_flashDataMap = image;
         devicePage().SlotUpDataButtonUIB(image);
-        devicePage().SlotUpDataButtonUIButton(image);
     }
 
 private slots:
@@ -380,7 +387,7 @@ void TestSensorWidgets::optionClicksReachTheMouse_data()
                  w->setCurrentIndex(entry == 0 ? 0 : 2);   // stored 1 or 3: another entry
                  return w;
              },
-             [entry](QWidget *w) { w->findChild<QComboBox *>("LOD")->setCurrentIndex(entry); }, 5,
+             [entry](QWidget *w) { chooseEntry(w->findChild<QComboBox *>("LOD"), entry); }, 5,
              entry == 0 ? 3 : entry, -1});
     }
     add("distance box, 2 entries, 2mm",
@@ -391,7 +398,7 @@ void TestSensorWidgets::optionClicksReachTheMouse_data()
              w->setCurrentIndex(0);
              return w;
          },
-         [](QWidget *w) { w->findChild<QComboBox *>("LOD")->setCurrentIndex(1); }, 5, 2, -1});
+         [](QWidget *w) { chooseEntry(w->findChild<QComboBox *>("LOD"), 1); }, 5, 2, -1});
 
     const char *times[6] = {"Button10", "Button30", "Button1", "Button5", "Button10M", "Button30M"};
     const int tens[6] = {1, 3, 6, 30, 60, 180};
@@ -554,8 +561,9 @@ void TestSensorWidgets::dpiChangesReachTheMouse_data()
     QTest::newRow("offline level choice is put back")
         << DpiCase{5, 1, click("YellowButton"), false, false, 0, same, 1, 5, 800, 1, 5};
     // Dropping the selected level: it changes places with the new last one.
-    QTest::newRow("dropping the selected level swaps it down")
-        << DpiCase{5, 4, click("ReduceLevelA_2"), true, false, 1, swapped(3, 4), 3, 4, 6400, 3, 4};
+    QTest::newRow("dropping the selected level swaps it down, the level chosen next is written")
+        << DpiCase{5, 4, [click](SensorDPI &dpi) { click("ReduceLevelA_2")(dpi), click("BlueButton")(dpi); }, true,
+                   false, 3, swapped(3, 4), 0, 4, 400, 0, 4};
     QTest::newRow("dropping it again moves it down once more")
         << DpiCase{4, 3, click("ReduceLevelA_2"), true, false, 1, swapped(2, 3), 2, 3, 3200, 2, 3};
     QTest::newRow("dropping another level writes the count only")
@@ -608,6 +616,12 @@ void TestSensorWidgets::dpiChangesReachTheMouse()
     }
     QCOMPARE(checked, c.shownLevel);
     QCOMPARE(dpi.currentLevelIndex(), c.shownLevel);
+    QCOMPARE(underMarker(dpi), levels.value(c.shownLevel));
+    // A count changed to the five levels offered marks the plus, to one the minus.
+    if (c.shownCount != c.count) {
+        QCOMPARE(hoverIsForbidden(dpi.findChild<QWidget *>("AddLevelA_2")), c.shownCount == 5);
+        QCOMPARE(hoverIsForbidden(dpi.findChild<QWidget *>("ReduceLevelA_2")), c.shownCount == 1);
+    }
     // The levels show what the mouse holds (the one exception: a value
     // shown while a configuration is being applied).
     if (!c.applying)
@@ -703,8 +717,14 @@ void TestSensorWidgets::fillingFromTheDeviceSendsNothing()
         QCOMPARE(dpi->findChild<QToolButton *>("BrightRedButton")->text(), QString("800"));
     } else {
         QCOMPARE(levels, QStringList{"RedButton"});
-        QCOMPARE(g_uiWriteEnabled, u8(1));
     }
+    QCOMPARE(underMarker(*dpi), dpi->findChild<QWidget *>(view == 1 ? "BrightRedButton" : "RedButton"));
+    // The user's next click is written again, or meets the offline notice.
+    devicePage().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&devicePage()));
+    clickChild(pageChild<SensorRate>(), "Button125HZ");
+    QCOMPARE(sends(), online ? 1 : 0);
+    QCOMPARE(notices, online ? 0 : 1);
 }
 
 // ---- Polling rates by receiver ---------------------------------------------------------
@@ -795,7 +815,8 @@ void TestSensorWidgets::everythingSitsInItsPlace_data()
     QTest::newRow("one level") << QVector<Fill>{count(5, 0), count(1, 0)} << 1 << levels({230}, 0);
     QTest::newRow("two levels") << QVector<Fill>{count(2, 1)} << 1 << levels({130, 330}, 1);
     QTest::newRow("three levels") << QVector<Fill>{count(3, 1)} << 1 << levels({130, 230, 330}, 1);
-    QTest::newRow("four levels") << QVector<Fill>{count(4, 3)} << 1 << levels({90, 170, 250, 330}, 3);
+    QTest::newRow("four levels, then another of them current")
+        << QVector<Fill>{count(4, 0), count(4, 3)} << 1 << levels({90, 170, 250, 330}, 3);
     QTest::newRow("five levels") << QVector<Fill>{count(1, 0), count(5, 2)} << 1
                                  << levels({80, 155, 230, 305, 380}, 2);
     // A mouse holding more levels than the product offers (five, the level
@@ -1015,7 +1036,7 @@ void TestSensorWidgets::everySettingMakesTheRoundTrip_data()
                 << RoundTrip{[other](FlashDataMap &d) { d.liftOffDistance = u8(other); },
                              [box, entry](Page &) {
                                  SensorLOD w;
-                                 box(w)->setCurrentIndex(entry);
+                                 chooseEntry(box(w), entry);
                              },
                              5, byte(value),
                              [box](Page &p) {

@@ -502,7 +502,7 @@ void TestStandalone::widgetsWriteOnlyWhatTheMouseTakes_data()
         return [name, value](QWidget *w) { releaseSliderAt(w, name, value); };
     };
     const auto choose = [](int index) {
-        return [index](QWidget *w) { child<QComboBox>(w, index < 100 ? "Model" : "Debunce")->setCurrentIndex(index % 100); };
+        return [index](QWidget *w) { chooseEntry(child<QComboBox>(w, index < 100 ? "Model" : "Debunce"), index % 100); };
     };
     const auto debounceC = [](int start) {
         return [start] {

@@ -1,8 +1,10 @@
 #include "dialoganswers.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -21,6 +23,24 @@ void press(QWidget *dialog, const char *button)
         b->click();
 }
 } // namespace
+
+void chooseEntry(QComboBox *box, int index)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView *list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    for (int step = 0; step < box->count() && list->currentIndex().row() != index; ++step)
+        QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!list->isVisible());
+}
+
+bool hoverIsForbidden(QWidget *widget)
+{
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(widget, &enter);
+    return widget->cursor().shape() == Qt::ForbiddenCursor;
+}
 
 DialogAnswerer::DialogAnswerer()
 {

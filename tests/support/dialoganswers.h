@@ -4,6 +4,7 @@
 // How the tests answer the program's modal dialogs and context menus, as a
 // user would, while the code under test waits in exec().
 
+#include <QComboBox>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -11,6 +12,12 @@
 
 class QFileDialog;
 class QWidget;
+
+// Chooses entry `index` of a box as a user does: a click opens its list, the
+// arrow keys walk to the entry and Enter takes it.
+void chooseEntry(QComboBox *box, int index);
+// Whether the mouse, entering a widget, shows the forbidden cursor.
+bool hoverIsForbidden(QWidget *widget);
 
 class DialogAnswerer : public QObject
 {
