@@ -65,7 +65,7 @@
 //       written in the run, nor while each written, attached, runs its
 //       image; a device to update not there, never beside one of its
 //       kind written; which one came back cannot be told, only beside
-//       another of its kind attached;
+//       another of its kind that came since the confirmation;
 //   I6  a record stays only while the bus gives it a reason: a device of
 //       its kind waits in update mode attached, a listed device of its kind
 //       runs another version than its usable image, or bin/ holds no usable
@@ -793,6 +793,7 @@ private:
     // and what each device had been written before it.
     QMap<QString, int> targets;
     QMap<QString, int> begunAtConfirm;
+    QStringList attachedAtConfirm;
     // Each target as the run holds it (identityOf), and the writes begun on
     // a target when it was seen to have left or changed; devices that took
     // a target's port at once looking the same on the bus.
@@ -1266,10 +1267,11 @@ private:
                             }),
                      "I5", QString("the end view says \"%1\", %2 runs its image").arg(text, writtenNow.join(", ")));
             // That which one came back cannot be told, only beside another
-            // of its kind on the bus.
+            // of its kind that came since the confirmation.
             violated(runEnded && says({progressText(receiver ? 21 : 22)})
                          && devicesThat([&](const QString &id) {
-                                return attached(id) && isReceiver(id) == receiver && !confirmedAs.contains(id);
+                                return attached(id) && isReceiver(id) == receiver && !confirmedAs.contains(id)
+                                       && !attachedAtConfirm.contains(id);
                             }).isEmpty(),
                      "I5", QString("the end view says \"%1\" with no other %2 attached")
                                .arg(text, receiver ? "receiver" : "mouse"));
@@ -1785,7 +1787,7 @@ private:
         for (const QString &id : targets.keys())
             confirmedAs[id] = identityOf(id);
         const QStringList waitingAtConfirm = devicesThat(waits);
-        const QStringList attachedAtConfirm = devicesThat(attached);
+        attachedAtConfirm = devicesThat(attached);
         QVector<Moment> at, ended;
         for (const QString &m : moments) {
             if (momentKind(m) == AtPercent || momentKind(m) == Ended)
@@ -2508,6 +2510,7 @@ private slots:
         // take; the written mouse back in another port while another took its
         // own cannot be told from that one.
         row("a waiting mouse plugged in while the receiver is written", "bench R1 M1 M2; start M1 cable; start M2 out; " + fw + "; run settings M1; before confirm: fail M1 40; dismiss ok; plug M1 0; plug M2 1; image receiver newer 0x105 r2.bin; run settings M2; at 20%: plug M1 1; dismiss ok");
+        row("a waiting mouse written and pulled, another on its cable all along", "bench R1 M1 M2; start M2 waiting; start M1 cable; image mouse newer 0x107 m.bin; run repair; ended 100%: plug M2 0; dismiss ok");
         row("the written mouse back in another port, another in its own", "bench R1 M1 M2 M3; start M2 port P2; " + fw + "; run settings M2; ended 100%: plug M2 0; ended 100%: plugat M3 P2; ended 100%: plugat M2 P3; dismiss ok");
         // A record is a hint the bus confirms, of whatever text it is: it
         // never keeps a device on the bus from its update or repair, and it
