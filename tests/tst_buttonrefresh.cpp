@@ -443,8 +443,7 @@ private slots:
         if (online)
             QCOMPARE(int(storedImage().debounceTime), shown);
         QCOMPARE(answer.seen.filter("LessThree").size(), warned ? 1 : 0);
-        // A step to 0 ms marks the minus, one to 20 ms the plus: hovered, it
-        // shows that it goes no further.
+        // A step to 0 ms or 20 ms marks that end's button, hovered.
         if (shown != start) {
             QCOMPARE(hoverIsForbidden(find<QWidget>(*page, "ReduceLevelCC")), shown == 0);
             QCOMPARE(hoverIsForbidden(find<QWidget>(*page, "AddLevelCC")), shown == 20);

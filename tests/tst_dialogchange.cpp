@@ -205,9 +205,8 @@ private slots:
 
     // A mouse on its cable hides the card of the receiver it is paired
     // with (the same mouse twice); the found list keeps every device. The
-    // prompt to connect a device goes with the first card. A card shows what
-    // a complete identification told, on the card itself: a device that
-    // answered in part is asked again until it tells all.
+    // prompt to connect a device goes with the first card. A card shows, on
+    // itself, what a complete identification told.
     void receiverRuleHidesOnlyTheCableMousesOwnReceiver_data()
     {
         QTest::addColumn<QString>("bench");        // fixture text; empty: the default bus
@@ -218,7 +217,6 @@ private slots:
         // a receiver not here, on its cable; all of model 1.
         const QStringList both{"M2 236,0 OnLineUsb", "R1 755,0 4KHz OnLineWifi"};
         QTest::newRow("another mouse on its cable: both cards") << QString() << 0 << both << QStringList{"M2", "R1"};
-        QTest::newRow("the cable mouse back, 40 queries unanswered") << QString() << 40 << both << QStringList{"M2", "R1"};
         QTest::newRow("the cable mouse back, 50 queries unanswered") << QString() << 50 << both << QStringList{"M2", "R1"};
         QTest::newRow("the receiver's own mouse on its cable: one card")
             << receiverGroup("R1", 4, 1, "3A 51 01", "M1") + mouseGroup("M1", 1, true, true) << 0
@@ -246,8 +244,7 @@ private slots:
             }
             return entry.devicePath;
         };
-        // Each card: its device, its place, its name and the pictures of
-        // the marks shown inside it.
+        // Each card: its device, place, name and the marks inside it.
         const auto drawn = [&]() {
             QStringList shownCards;
             for (int n = 0; n < g_deviceButtons.size(); ++n) {

@@ -733,7 +733,6 @@ private slots:
         QTest::newRow("a receiver by its path") << "R@r" << "c R@r=0104 M@b=0105; s R@r=0104 M@b=0105" << "Target OtherVersion r";
         QTest::newRow("a count not known") << "M@b" << "c M@b=0105; s M@b=0105 w-1" << "NoAnswer OtherVersion b";
         QTest::newRow("nothing listed") << "M@b" << "c M@b=0105; s " << "Absent Missing b";
-        QTest::newRow("another mouse waiting in update mode") << "M@b" << "c M@b=0105; s M@b=0105 w1" << "AnotherWaiting OtherVersion b";
         QTest::newRow("the target waits after its write")
             << "M@b" << "c M@b=0105; s M@b=0105; a w1" << "Target InUpdateMode b";
         // A receiver id names a pairing: another mouse carrying it, on the

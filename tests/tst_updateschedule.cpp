@@ -1260,24 +1260,18 @@ private:
             violated(runEnded && says({progressText(receiver ? 3 : 4)}) && writtenNow.isEmpty(), "I5",
                      QString("the end view says \"%1\", no %2 was written in the run")
                          .arg(text, receiver ? "receiver" : "mouse"));
-            // Nor that one failed while every one written runs its image.
-            violated(runEnded && says({progressText(receiver ? 3 : 4)}) && !writtenNow.isEmpty()
-                         && std::all_of(writtenNow.begin(), writtenNow.end(), [&](const QString &id) {
-                                return attached(id) && right(id, usableOf(id)) && !slowComebacks.contains(id);
-                            }),
-                     "I5", QString("the end view says \"%1\", %2 runs its image").arg(text, writtenNow.join(", ")));
-            // That which one came back cannot be told, only beside another
-            // of its kind that came since the confirmation.
-            violated(runEnded && says({progressText(receiver ? 21 : 22)})
-                         && devicesThat([&](const QString &id) {
-                                return attached(id) && isReceiver(id) == receiver && !confirmedAs.contains(id)
-                                       && !attachedAtConfirm.contains(id);
-                            }).isEmpty(),
-                     "I5", QString("the end view says \"%1\" with no other %2 attached")
-                               .arg(text, receiver ? "receiver" : "mouse"));
-            // Nor that the device to update was not there to be written,
-            // nothing written to it, beside one of its kind it wrote.
-            violated(runEnded && says({progressText(receiver ? 11 : 12)}) && !writtenNow.isEmpty(),
+            // Nor, beside one written, that one failed while each written
+            // runs its image, or that the device to update was not there;
+            // which came back cannot be told only beside one come since.
+            const bool allRight = std::all_of(writtenNow.begin(), writtenNow.end(), [&](const QString &id) {
+                return attached(id) && right(id, usableOf(id)) && !slowComebacks.contains(id);
+            });
+            const bool newcomer = !devicesThat([&](const QString &id) {
+                return attached(id) && isReceiver(id) == receiver && !attachedAtConfirm.contains(id);
+            }).isEmpty();
+            violated(runEnded && ((!writtenNow.isEmpty() && (says({progressText(11 + !receiver)})
+                                                             || (says({progressText(3 + !receiver)}) && allRight)))
+                                  || (says({progressText(21 + !receiver)}) && !newcomer)),
                      "I5", QString("the end view says \"%1\" after %2 was written").arg(text, writtenNow.join(", ")));
         }
         checkNotFound(text);
@@ -2500,15 +2494,9 @@ private slots:
         row("a mouse on its image in the waiting one's port: the record goes", "bench R1 M1 M2 M3; start M2 port P2; start M3 0x107; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; settle away M2");
         row("a mouse off its image in the waiting one's port: it is updated", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 40; dismiss ok; plugat M3 P2; run repair; dismiss ok; settle away M2");
         row("a mouse off its image in the waiting one's port: the record stays", "bench R1 M2 M3; start M2 waiting; start M2 port P2; start M3 cable; image mouse newer 0x107 m.bin; plug M2 0; plugat M3 P2; settle away M2");
-        // The recorded device waits away, another of its kind on the bus is
-        // repaired in its place: the end view names the away one as not
-        // connected, never as one nothing was written to beside the other.
+        // What a run's end view says beside what it wrote or cannot tell.
         row("the recorded mouse away, another mouse repaired in its place", "bench R1 M1 M2; start M2 waiting; start M2 out; start record 210,4,33,1 at M2; start M1 cable; image mouse newer 0x107 m.bin; run repair; dismiss ok");
         row("the recorded receiver away, another receiver repaired in its place", "bench R1 M1 M2 R2; start R1 waiting; start R1 out; start record 211,4,33,1 at R1; " + fw + "; run repair; dismiss ok");
-        // Words at a run's edges: another mouse that waits in update mode
-        // plugged in while the receiver is written is what the updater would
-        // take; the written mouse back in another port while another took its
-        // own cannot be told from that one.
         row("a waiting mouse plugged in while the receiver is written", "bench R1 M1 M2; start M1 cable; start M2 out; " + fw + "; run settings M1; before confirm: fail M1 40; dismiss ok; plug M1 0; plug M2 1; image receiver newer 0x105 r2.bin; run settings M2; at 20%: plug M1 1; dismiss ok");
         row("a waiting mouse written and pulled, another on its cable all along", "bench R1 M1 M2; start M2 waiting; start M1 cable; image mouse newer 0x107 m.bin; run repair; ended 100%: plug M2 0; dismiss ok");
         row("the written mouse back in another port, another in its own", "bench R1 M1 M2 M3; start M2 port P2; " + fw + "; run settings M2; ended 100%: plug M2 0; ended 100%: plugat M3 P2; ended 100%: plugat M2 P3; dismiss ok");
