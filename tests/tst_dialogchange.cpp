@@ -217,6 +217,7 @@ private slots:
         // a receiver not here, on its cable; all of model 1.
         const QStringList both{"M2 236,0 OnLineUsb", "R1 755,0 4KHz OnLineWifi"};
         QTest::newRow("another mouse on its cable: both cards") << QString() << 0 << both << QStringList{"M2", "R1"};
+        QTest::newRow("the cable mouse back, 40 queries unanswered") << QString() << 40 << both << QStringList{"M2", "R1"};
         QTest::newRow("the cable mouse back, 50 queries unanswered") << QString() << 50 << both << QStringList{"M2", "R1"};
         QTest::newRow("the receiver's own mouse on its cable: one card")
             << receiverGroup("R1", 4, 1, "3A 51 01", "M1") + mouseGroup("M1", 1, true, true) << 0

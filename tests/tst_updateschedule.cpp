@@ -1262,12 +1262,15 @@ private:
                          .arg(text, receiver ? "receiver" : "mouse"));
             // Nor, beside one written, that one failed while each written
             // runs its image, or that the device to update was not there;
-            // which came back cannot be told only beside one come since.
+            // which came back cannot be told only beside one come since (or
+            // one that changed, as a receiver paired again: the bus shows
+            // another device in its port).
             const bool allRight = std::all_of(writtenNow.begin(), writtenNow.end(), [&](const QString &id) {
                 return attached(id) && right(id, usableOf(id)) && !slowComebacks.contains(id);
             });
             const bool newcomer = !devicesThat([&](const QString &id) {
-                return attached(id) && isReceiver(id) == receiver && !attachedAtConfirm.contains(id);
+                return attached(id) && isReceiver(id) == receiver
+                       && (!attachedAtConfirm.contains(id) || leftAt.contains(id));
             }).isEmpty();
             violated(runEnded && ((!writtenNow.isEmpty() && (says({progressText(11 + !receiver)})
                                                              || (says({progressText(3 + !receiver)}) && allRight)))
