@@ -65,7 +65,7 @@
 //       written in the run, nor while each written, attached, runs its
 //       image; a device to update not there, never beside one of its
 //       kind written; which one came back cannot be told, only beside
-//       another of its kind that came since the confirmation;
+//       another of its kind;
 //   I6  a record stays only while the bus gives it a reason: a device of
 //       its kind waits in update mode attached, a listed device of its kind
 //       runs another version than its usable image, or bin/ holds no usable
@@ -793,7 +793,6 @@ private:
     // and what each device had been written before it.
     QMap<QString, int> targets;
     QMap<QString, int> begunAtConfirm;
-    QStringList attachedAtConfirm;
     // Each target as the run holds it (identityOf), and the writes begun on
     // a target when it was seen to have left or changed; devices that took
     // a target's port at once looking the same on the bus.
@@ -1262,15 +1261,15 @@ private:
                          .arg(text, receiver ? "receiver" : "mouse"));
             // Nor, beside one written, that one failed while each written
             // runs its image, or that the device to update was not there;
-            // which came back cannot be told only beside one come since (or
-            // one that changed, as a receiver paired again: the bus shows
-            // another device in its port).
+            // which came back cannot be told only beside another of its
+            // kind (one not written, or one that changed, as a mouse paired
+            // again: the bus shows another device in its port).
             const bool allRight = std::all_of(writtenNow.begin(), writtenNow.end(), [&](const QString &id) {
                 return attached(id) && right(id, usableOf(id)) && !slowComebacks.contains(id);
             });
             const bool newcomer = !devicesThat([&](const QString &id) {
                 return attached(id) && isReceiver(id) == receiver
-                       && (!attachedAtConfirm.contains(id) || leftAt.contains(id));
+                       && (!writtenNow.contains(id) || leftAt.contains(id));
             }).isEmpty();
             violated(runEnded && ((!writtenNow.isEmpty() && (says({progressText(11 + !receiver)})
                                                              || (says({progressText(3 + !receiver)}) && allRight)))
@@ -1784,7 +1783,7 @@ private:
         for (const QString &id : targets.keys())
             confirmedAs[id] = identityOf(id);
         const QStringList waitingAtConfirm = devicesThat(waits);
-        attachedAtConfirm = devicesThat(attached);
+        const QStringList attachedAtConfirm = devicesThat(attached);
         QVector<Moment> at, ended;
         for (const QString &m : moments) {
             if (momentKind(m) == AtPercent || momentKind(m) == Ended)
