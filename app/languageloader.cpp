@@ -123,7 +123,8 @@ QVector<LanguagePage> buildPages()
                    "UnchangedReceiver", "UnchangedMouse", "WrongReceiver", "WrongMouse", "SeveralReceiver",
                    "SeveralMouse", "AbsentReceiver", "AbsentMouse", "SilentReceiver", "SilentMouse",
                    "DisconnectedReceiver", "DisconnectedMouse", "UpdatedAbsentReceiver", "UpdatedAbsentMouse",
-                   "WaitingReceiver", "WaitingMouse", "UnsureReceiver", "UnsureMouse"},
+                   "WaitingReceiver", "WaitingMouse", "UnsureReceiver", "UnsureMouse", "BackReceiver",
+                   "BackMouse", "UpdatedBackReceiver", "UpdatedBackMouse"},
                   &g_langProgress});
     pages.append({"UpDataParam", {"label", "label_1"}, &g_langUpDataParam});
     pages.append({"QuestionB", {"label"}, &g_langQuestionB});

@@ -261,7 +261,10 @@ void UpdateEngine::beginRun(Flavour flavour, const UpdatePlan &plan)
     m_view.stage = RunView::Stage::Running;
     // What is on the bus now is what the user confirmed beside: a device
     // known by its path stays known while it stays there.
-    m_watch.start(readBus());
+    const BusView bus = readBus();
+    m_watch.start(bus);
+    for (RunTarget &confirmed : m_targets)
+        confirmed.waitingAtConfirm = std::max(0, bus.waitingFor(confirmed.target.image));
     setPhase(Phase::Confirmed);
     goOn();
 }
@@ -337,6 +340,12 @@ void UpdateEngine::refuseStep(int index, UpdaterChoice choice)
     step.refused = choice;
     if (m_flavour == Flavour::Settings)
         emit stepShown(step.target.deviceCode, UpdateNotStarted);
+    // A target that is not on the bus stands in no other's way: the
+    // devices confirmed beside it are written, and the end view names it.
+    if (choice == UpdaterChoice::Absent && !step.leftAndBack) {
+        goOn();
+        return;
+    }
     concludeRun();
 }
 
@@ -548,7 +557,9 @@ RunOutcome UpdateEngine::outcomeOf(const RunTarget &step) const
         case UpdaterChoice::Target:
             if (step.target.deviceCode == m_missingImage)
                 return RunOutcome::NoImage;
-            return step.leftAndBack ? RunOutcome::Disconnected : RunOutcome::Absent;
+            if (step.leftAndBack)
+                return RunOutcome::Disconnected;
+            return step.cameBack ? RunOutcome::AbsentBack : RunOutcome::Absent;
         }
     }
     if (step.end == WriteEnd::GivenUp)
@@ -569,30 +580,54 @@ void UpdateEngine::concludeRun()
     // wrote nothing is not right, whatever it runs.
     const BusView bus = readBus();
     m_watch.observe(bus);
-    const RunTarget *failed = nullptr;
     for (RunTarget &step : m_targets) {
         if (!step.judged) {
             step.report = readBackTarget(step.target, bus, knownDevice(step, bus));
             step.judged = true;
         }
-        if (!failed && !step.right())
+        // One not written because it was not on the bus may be on it now:
+        // the end view speaks of the bus as it is at the end.
+        if (!step.handed && step.refused != UpdaterChoice::Target)
+            step.cameBack = bus.waitingFor(step.target.image) > step.waitingAtConfirm - (step.target.waiting ? 1 : 0)
+                            || m_watch.strangerOfKind(step.target, bus, true);
+    }
+    // The end view names the device that matters most: the one whose
+    // updater fell silent (the devices after it were never written), else
+    // one written and not right, else one the updater refused, else one not
+    // on the bus at its turn (the others were written meanwhile), else one
+    // the run stopped before.
+    const auto rank = [](const RunTarget &step) {
+        if (step.end == WriteEnd::GivenUp)
+            return 0;
+        if (step.handed)
+            return 1;
+        if (step.refused == UpdaterChoice::Target)
+            return 5;
+        if (step.refused != UpdaterChoice::Absent || step.leftAndBack)
+            return 2;
+        // Of those not on the bus at their turn, one on it now first: the
+        // view never says that the devices connected were updated beside
+        // it.
+        return step.cameBack ? 3 : 4;
+    };
+    const bool allRight = std::all_of(m_targets.begin(), m_targets.end(), [](const RunTarget &step) { return step.right(); });
+    const RunTarget *failed = nullptr;
+    for (const RunTarget &step : m_targets) {
+        const bool named = !step.right() || step.end == WriteEnd::GivenUp;
+        if (!allRight && named && (!failed || rank(step) < rank(*failed)))
             failed = &step;
     }
-    // A run the watchdog ended is named by the device whose updater fell
-    // silent, whatever it reads now: the devices after it were never
-    // written.
-    if (failed) {
-        for (const RunTarget &step : m_targets)
-            if (step.end == WriteEnd::GivenUp)
-                failed = &step;
-    }
     m_view.outcome = failed ? outcomeOf(*failed) : m_missingImage ? RunOutcome::NoImage : RunOutcome::Completed;
-    // What the run wrote reads back right and the device it names was never
+    // What the run wrote reads back right and the device it names was not
     // on the bus to be written: the end view says both, never that nothing
-    // was written after a device was.
-    if (m_view.outcome == RunOutcome::Absent
-        && std::any_of(m_targets.begin(), m_targets.end(), [](const RunTarget &step) { return step.right(); }))
+    // was written after a device was, nor that a device on the bus now is
+    // not.
+    const bool someRight =
+        std::any_of(m_targets.begin(), m_targets.end(), [](const RunTarget &step) { return step.right(); });
+    if (m_view.outcome == RunOutcome::Absent && someRight)
         m_view.outcome = RunOutcome::UpdatedBesideAbsent;
+    if (m_view.outcome == RunOutcome::AbsentBack && someRight)
+        m_view.outcome = RunOutcome::UpdatedBesideBack;
     m_view.deviceCode = failed ? failed->target.deviceCode : m_missingImage;
     m_completed = m_view.outcome == RunOutcome::Completed && !m_targets.isEmpty();
     if (m_completed)

@@ -236,6 +236,8 @@ private:
         UpdaterChoice refused = UpdaterChoice::Target;   // not Target: its step wrote nothing
         bool leftAndBack = false;  // refused: it went during the run, and one of its kind is back
         bool unsure = false;       // written, not known since, and a stranger of its kind is on the bus
+        bool cameBack = false;     // not written, and a device that may be it came onto the bus since
+        int waitingAtConfirm = 0;  // devices waiting in update mode for its image at the confirmation
         bool right() const;
     };
 

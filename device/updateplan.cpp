@@ -130,10 +130,12 @@ UpdateReason addWaitingTargets(UpdatePlan &plan, const BusView &bus, const Recor
             return waitingReason(count);
         if (count == 0)
             continue;
+        // A listed receiver of the class beside one that waits: two
+        // receivers are plugged in, one of which waits.
         if (kind.isReceiver() && rivals
             && std::any_of(rivals->begin(), rivals->end(),
                            [&kind](const DeviceAllInfo &d) { return kind.sameKind(d); }))
-            return UpdateReason::SameDevice;
+            return UpdateReason::MultiDongle;
         // Where it waits, no path says which device it is; one of the
         // record's kind is taken for the recorded one.
         kind.waiting = true;

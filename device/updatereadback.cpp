@@ -205,10 +205,12 @@ bool BusWatch::leftAndBack(const UpdateTarget &target, const BusView &bus) const
                        [&target](const DeviceAllInfo &device) { return target.sameKind(device); });
 }
 
-bool BusWatch::strangerOfKind(const UpdateTarget &target, const BusView &bus) const
+bool BusWatch::strangerOfKind(const UpdateTarget &target, const BusView &bus, bool byReceiverId) const
 {
     return std::any_of(bus.devices.begin(), bus.devices.end(), [&](const DeviceAllInfo &device) {
-        return target.sameKind(device) && !m_seen.value(device.devicePath).stayed;
+        const QByteArray id = pairingIdOf(device);
+        return target.sameKind(device) && !m_seen.value(device.devicePath).stayed
+               && (!byReceiverId || target.receiverId.isEmpty() || id.isEmpty() || id == target.receiverId);
     });
 }
 
@@ -216,7 +218,19 @@ bool BusWatch::adoptComeBack(UpdateTarget &target, const BusView &bus)
 {
     if (m_writing || m_write < 0)
         return false;
-    // A device of its kind that came while it was written may be the one
+    // A device known by its port comes back in that port, by the receiver
+    // id it went by: another device of its kind that comes while it
+    // restarts, elsewhere or by another id, is never it, whatever it runs.
+    if (!target.path.isEmpty()) {
+        const DeviceAllInfo *back = listedAt(target, bus.devices);
+        const Sighting sighting = back ? m_seen.value(back->devicePath) : Sighting();
+        if (!back || sighting.stayed || sighting.write != m_write || pairingIdOf(*back) != target.receiverId)
+            return false;
+        m_seen[back->devicePath].stayed = true;
+        return true;
+    }
+    // Where it waited in update mode no port tells: a device of its kind
+    // that came while it was written may be the one
     // that comes back, or stand where it will: neither can be told.
     // One that told no ids may be of its kind.
     for (const Arrival &came : qAsConst(m_cameDuring)) {
@@ -226,7 +240,8 @@ bool BusWatch::adoptComeBack(UpdateTarget &target, const BusView &bus)
     const DeviceAllInfo *back = nullptr;
     for (const DeviceAllInfo &device : bus.devices) {
         const Sighting sighting = m_seen.value(device.devicePath);
-        if (!target.sameKind(device) || sighting.stayed || sighting.write != m_write || sighting.during)
+        if (!target.sameKind(device) || sighting.stayed || sighting.write != m_write || sighting.during
+            || (!target.receiverId.isEmpty() && pairingIdOf(device) != target.receiverId))
             continue;
         if (back)
             return false;

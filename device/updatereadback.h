@@ -13,8 +13,11 @@
 // that was written. Within a run a target is
 //   - the listed device at its path that has stayed on the bus since the
 //     user confirmed the run, or
-//   - after its write, the one device of its kind that came onto the bus
-//     from that write, while no other device of its kind came during it.
+//   - after its write, the device that came back from it: in the port the
+//     target was known in, by the receiver id it went by; or, of a device
+//     that waited in update mode (no port known), the one device of its
+//     kind that came onto the bus from that write, while no other device
+//     of its kind came during it.
 // A receiver id is a pairing, never an identity: it moves when a receiver
 // is paired again, and several mice may carry one. A mouse is never read
 // back through a receiver.
@@ -125,12 +128,18 @@ public:
     bool leftAndBack(const UpdateTarget &target, const BusView &bus) const;
     // Whether a device of the target's kind is on the bus that came since
     // the confirmation and is not known as a target: a written device that
-    // is not known may be it, or stand where it came back.
-    bool strangerOfKind(const UpdateTarget &target, const BusView &bus) const;
-    // After the target's write, the last that began: the one device of its
-    // kind that came onto the bus after that write ended, while none of its
-    // kind came during it. The target takes its path and is known by it
-    // from then on. False: none such, or more than one.
+    // is not known may be it, or stand where it came back; one not written
+    // may be it back (byReceiverId: one that tells another receiver id than
+    // the target went by is not).
+    bool strangerOfKind(const UpdateTarget &target, const BusView &bus, bool byReceiverId = false) const;
+    // After the target's write, the last that began, the device that came
+    // back from it: of a target known by its path, the device of its kind
+    // that came into that path since the write began, by the receiver id
+    // the target went by; of one that waited in update mode (no path), the
+    // one device of its kind that came after that write ended, by the
+    // target's receiver id where it has one, while none of its kind came
+    // during it. The target takes its path and is known by it from then
+    // on. False: none such, or more than one.
     bool adoptComeBack(UpdateTarget &target, const BusView &bus);
 
 private:

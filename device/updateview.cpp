@@ -15,7 +15,8 @@ const OutcomeKind kEndViews[] = {
     {RunOutcome::NoImage, ProgressNoImage},         {RunOutcome::Failed, ProgressRepairFailed},
     {RunOutcome::Failed, ProgressFailedAtHalf},    {RunOutcome::Disconnected, ProgressDisconnected},
     {RunOutcome::UpdatedBesideAbsent, ProgressUpdatedBesideAbsent},
-    {RunOutcome::OtherWaiting, ProgressOtherWaiting}, {RunOutcome::Unsure, ProgressUnsure}};
+    {RunOutcome::OtherWaiting, ProgressOtherWaiting}, {RunOutcome::Unsure, ProgressUnsure},
+    {RunOutcome::AbsentBack, ProgressAbsentBack},     {RunOutcome::UpdatedBesideBack, ProgressUpdatedBesideBack}};
 
 } // namespace
 

@@ -24,8 +24,12 @@ enum class RunOutcome {
     UpdatedBesideAbsent,  // every device written reads back right; the device named was not on
                           // the bus to be written
     OtherWaiting, // another device waiting in update mode would take the image: nothing was written
-    Unsure        // the device named was written; another of its kind came meanwhile, and which
+    Unsure,       // the device named was written; another of its kind came meanwhile, and which
                   // of them came back from the write cannot be told
+    AbsentBack,   // the device named was not on the bus when its turn came, and came since: nothing
+                  // was written to it
+    UpdatedBesideBack  // every device written reads back right; the device named came onto the bus
+                       // only after its turn and was not written
 };
 
 // The kinds of SigProgress(value, kind). The bar carries the percent in
@@ -49,7 +53,9 @@ enum ProgressKind {
     ProgressDisconnected = 14,
     ProgressUpdatedBesideAbsent = 15,
     ProgressOtherWaiting = 16,
-    ProgressUnsure = 17
+    ProgressUnsure = 17,
+    ProgressAbsentBack = 18,
+    ProgressUpdatedBesideBack = 19
 };
 
 // The end view of an outcome (the settings page's run and a repair show a

@@ -210,7 +210,8 @@ const DeviceTexts kDeviceTexts[] = {
     {RunOutcome::Several, true, 9},     {RunOutcome::Absent, true, 11},   {RunOutcome::Silent, true, 13},
     {RunOutcome::NoImage, false, 16},   {RunOutcome::Disconnected, true, 15},
     {RunOutcome::UpdatedBesideAbsent, true, 17}, {RunOutcome::OtherWaiting, true, 19},
-    {RunOutcome::Unsure, true, 21}};
+    {RunOutcome::Unsure, true, 21}, {RunOutcome::AbsentBack, true, 23},
+    {RunOutcome::UpdatedBesideBack, true, 25}};
 
 } // namespace
 

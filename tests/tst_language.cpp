@@ -30,7 +30,7 @@ const QMap<QString, int> &expectedCounts()
 {
     static const QMap<QString, int> counts = {
         {"DialogChange", 14}, {"Light", 37},       {"Macro", 32},         {"Sensor", 39},
-        {"Buttoninterface", 52}, {"Progress", 23},  {"UpDataParam", 2},    {"QuestionB", 1},
+        {"Buttoninterface", 52}, {"Progress", 27},  {"UpDataParam", 2},    {"QuestionB", 1},
         {"Question", 4},      {"MouseOffLine", 2}, {"Match", 6},          {"AutoRepair", 19},
         {"SameMacro", 1},     {"RePair", 1},       {"MakeMacro", 1},      {"ButtonOnly", 2},
         {"Limit", 1},         {"MaxThree", 1},     {"groupKey", 1},       {"FireKey", 3},
@@ -278,7 +278,10 @@ private slots:
             {"Absent", {"to update is not", "没有"}},          {"Silent", {"stopped answering", "没有响应"}},
             {"No", {"firmware file is missing", "固件文件"}},
             {"Disconnected", {"disconnected during the update. Nothing was written to it. Press Update again",
-                              "在升级过程中被断开，未向其写入任何内容。请再次按“升级”"}}};
+                              "在升级过程中被断开，未向其写入任何内容。请再次按“升级”"}},
+            {"UpdatedAbsent", {"still to update is not", "仍需升级的"}},   {"Waiting", {"waits in update mode", "升级模式"}},
+            {"Unsure", {"cannot tell", "无法分辨"}},
+            {"Back", {"when its turn came", "轮到"}},   {"UpdatedBack", {"were updated", "已升级完成"}}};
         const QStringList devices[2] = {{"receiver", "mouse"}, {"接收器", "鼠标"}};
         int checked = 0;
         for (const LanguagePage &p : languagePages()) {
@@ -286,7 +289,8 @@ private slots:
                 continue;
             for (int k = 0; k < p.keys.size(); ++k) {
                 const QRegularExpressionMatch m =
-                    QRegularExpression("^(Fail|Unchanged|Wrong|Several|Absent|Silent|No|Disconnected)(Receiver|Mouse)(Image)?$")
+                    QRegularExpression("^(Fail|Unchanged|Wrong|Several|Absent|Silent|No|Disconnected|UpdatedAbsent|Waiting|"
+                                       "Unsure|Back|UpdatedBack)(Receiver|Mouse)(Image)?$")
                         .match(p.keys.at(k));
                 if (!m.hasMatch() || (m.captured(1) == "No") != !m.captured(3).isEmpty())
                     continue;
@@ -301,7 +305,7 @@ private slots:
                 }
             }
         }
-        QCOMPARE(checked, 16);
+        QCOMPARE(checked, 26);
     }
 
     void shippedNetFileFillsTheMakerPage()

@@ -155,14 +155,16 @@ private slots:
         row("nothing in update mode", waiting, receiverFixture("R1", 4, 1) + mouseFixture("M2", 1, true), m2, "receiver",
             5, 0, waiting);
         row("two in update mode", waiting, boot + bootFixture("B3", 211, 1, "QZR-4K", ""), m2, "receiver", 3, 0, waiting);
+        // One waits beside a listed one of its class: two receivers are
+        // plugged in, and either would take the image.
         row("a receiver of the class listed beside it", waiting, boot + receiverFixture("R2", 4, 1),
-            QStringList{"M2", "R2"}, "receiver", 3, 0, waiting);
+            QStringList{"M2", "R2"}, "receiver", 11, 0, waiting);
         // Every receiver class counts, the 8 kHz one too.
         const QString waiting8k = bootFixture("B1", 211, 2, "QZR-8K", "R8") + receiverFixture("R8", 8, 2)
                                   + mouseFixture("M3", 2, true);
         row("an 8 kHz receiver waits", "211,8,33,2", waiting8k, QStringList{"M3"}, "8k", 12, 1, "211,8,33,2");
         row("an 8 kHz receiver of the class listed beside it", "211,8,33,2", waiting8k + receiverFixture("R9", 8, 2),
-            QStringList{"M3", "R9"}, "8k", 3, 0, "211,8,33,2");
+            QStringList{"M3", "R9"}, "8k", 11, 0, "211,8,33,2");
         row("receiver repair, both images", waiting, boot, m2, "receiver mouse", 12, 2, waiting);
         row("receiver repair, its image only", waiting, boot, m2, "receiver", 12, 1, waiting);
         row("mouse repair", "210,4,33,1", mouseWaitingBench(), QStringList{"R1"}, "mouse", 12, 1, "210,4,33,1");

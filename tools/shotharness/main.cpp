@@ -301,6 +301,12 @@ std::vector<Shot> shots()
          updatingAfter({{66, ProgressBar}, {kMouseDeviceCode, ProgressUpdatedBesideAbsent}})},
         {"UpDateRepair-other-waiting-mouse", updatingAfter({{50, ProgressBar}, {kMouseDeviceCode, ProgressOtherWaiting}})},
         {"UpDateRepair-unsure-mouse", updatingAfter({{100, ProgressBar}, {kMouseDeviceCode, ProgressUnsure}})},
+        {"UpDateRepair-unsure-receiver", updatingAfter({{100, ProgressBar}, {kReceiverDeviceCode, ProgressUnsure}})},
+        {"UpDateRepair-other-waiting-receiver",
+         updatingAfter({{50, ProgressBar}, {kReceiverDeviceCode, ProgressOtherWaiting}})},
+        {"UpDateRepair-back-mouse", updatingAfter({{kMouseDeviceCode, ProgressAbsentBack}})},
+        {"UpDateRepair-updated-beside-back-receiver",
+         updatingAfter({{66, ProgressBar}, {kReceiverDeviceCode, ProgressUpdatedBesideBack}})},
         // The check's view with a mouse of another model on the cable.
         {"UpDateRepair-foreign-mouse", [] {
              auto *d = new UpDateRepair;
