@@ -30,9 +30,11 @@
 //     mode for a usable image: it is written before any other.
 //
 //   I1  "Update completed." only when every confirmed target runs its usable
-//       image, none waits in update mode, attached at the end or not, and
-//       none is away restarting from its write when the run ends (nothing
-//       can have read it); closing a run's end view turns the settings page
+//       image, none waits in update mode, and each was seen at it: attached
+//       when the run ends, not away restarting from its write nor pulled
+//       (a device alike that came meanwhile aside, where nothing on the bus
+//       tells the two apart: in its port by its receiver id, or beside one
+//       written in update mode, whose port no read shows); closing a run's end view turns the settings page
 //       to "Up to date" only then, and after "Update completed." is closed
 //       (OK, Cancel or the close button) the page says "Up to date" until a
 //       check of the devices finds an update again;
@@ -60,12 +62,15 @@
 //       "not plugged in"/"not on its USB cable" while it is in the port it
 //       was confirmed in, nor "not the one the update was started for"
 //       while it is on the bus with its ids and no stranger of its kind; "More
-//       than one device..." and "several" only when two devices of a kind
+//       than one device is waiting..." only when two devices of a kind wait
+//       in update mode attached, "several" only when two devices of a kind
 //       are attached; "does not report the new firmware" only of a kind
 //       written in the run, nor while each written, attached, runs its
 //       image; a device to update not there, never beside one of its
-//       kind written; which one came back cannot be told, only beside
-//       another of its kind;
+//       kind written, nor while the device the record named, away at the
+//       confirmation, is attached again; "the devices connected were
+//       updated" never while a target attached was not written; which one
+//       came back cannot be told, only beside another of its kind;
 //   I6  a record stays only while the bus gives it a reason: a device of
 //       its kind waits in update mode attached, a listed device of its kind
 //       runs another version than its usable image, or bin/ holds no usable
@@ -79,6 +84,8 @@
 //       holds an image is named by one. A record is a hint, of whatever
 //       text: it never turns the update or repair of a device on the bus
 //       into a refusal.
+//   I7  an end view's instruction, done as it says ("follow"), ends on
+//       "Update completed.".
 //   (I0: every run ends, and a confirmation starts something.)
 // A rule that cannot be judged where it is checked says why, in the trace.
 //
@@ -101,8 +108,12 @@
 // change of the bus the program hears before the next), "ended <n>%:
 // <action>" (the write that took the bar there is over on its device, the
 // program not told yet), "after end: <action>", then "dismiss
-// ok|close|escape"; last "settle [away <device>]" (that device stays away
-// at first). An action comes at once: "fail <device> <percent>", "silent
+// ok|close|escape"; "follow" (what the end view just closed tells the user
+// to do, done as it says, ending on "Update completed."), "press update"
+// (the list's repair button where it shows, else the settings page's update
+// button of a card of the run's model), "expect completed" (the end view
+// last closed said "Update completed."); last "settle [away <device>]"
+// (that device stays away at first). An action comes at once: "fail <device> <percent>", "silent
 // <device>", "hold <device> short|long", "plug <device> 0|1" (into the
 // port it was in last), "plugat <device> <port>" (into that port, the
 // device in it pulled first: two devices take turns in it), "online
@@ -396,7 +407,8 @@ const QStringList kStarts{"start <device> <hex>|out|cable|offline|waiting", "sta
                           "start <device> port <port>", "start record <text>", "start record <text> at <device>",
                           "start record <text> at <device> <port>", "start record <text> at nowhere|empty|nopath"};
 const QStringList kSteps{"keep mouse version <hex>", "run settings <device>", "run repair|auto",
-                         "dismiss ok|close|escape", "settle", "settle away <device>"};
+                         "dismiss ok|close|escape", "settle", "settle away <device>", "follow",
+                         "press update", "expect completed"};
 const QStringList kActions{"fail <device> <n>", "silent <device>", "hold <device> short|long", "plug <device> 0|1",
                            "online <mouse> 0|1", "failanswers <n>", "failverify <device> stay|old",
                            "slowcomeback <device> <n>", "restart", "image <kind> <quality> <hex> <file>",
@@ -657,10 +669,19 @@ public:
                         alike << id;
                 }
             }
+            // It comes inside a write, or once one is over: into a port of
+            // its own or into the restarting one's, whose cable may be
+            // pulled meanwhile.
             if (!restarting.isEmpty() && !alike.isEmpty()) {
                 const int percent = 5 * (1 + pick(19)), ms = of<int>({500, 900, 2000});
+                const bool over = chance(50);
+                const int order = (over ? Ended : AtPercent) * 1000 + percent;
+                const QString when = QString(over ? "ended %1%: " : "at %1%: ").arg(percent), other = of(alike);
                 moments.append({0, QString("before confirm: slowcomeback %1 %2").arg(restarting).arg(ms)});
-                moments.append({1000 + percent, QString("at %1%: plug %2 1").arg(percent).arg(of(alike))});
+                if (over && chance(25))
+                    moments.append({order, when + "plug " + restarting + " 0"});
+                moments.append({order, when + (chance(25) ? "plugat " + other + " " + m_ports.at(m_devices.indexOf(restarting))
+                                                          : "plug " + other + " 1")});
             }
             std::stable_sort(moments.begin(), moments.end(), earlier);
             for (const auto &m : qAsConst(moments))
@@ -805,6 +826,14 @@ private:
     // is not judged by device.
     QSet<QString> unsureComebacks;
     QString cardId;   // the device whose card a settings run was opened from
+    // What was attached and what the record said when the run was confirmed.
+    QStringList attachedAtConfirm, recordAtConfirm;
+    QByteArray recordedIdAtConfirm;
+    // The end view the user closed last, the targets of its run, and the
+    // end view whose instruction is being followed.
+    QString lastClosedText, instructionFollowed, lastCard, followedCard;
+    QStringList devicesToUpdate;
+    QMap<QString, int> lastTargets;
     QSet<QString> slowComebacks;   // devices given a late comeback in this schedule
     bool judgePage = false;                     // the run's end view may turn the page
     QStringList recordHolders;                  // the waiting devices the record named
@@ -1245,11 +1274,17 @@ private:
         const auto formText = [](int position) { return langText(g_langFormSetting, 0, position); };
         const auto progressText = [](int position) { return langText(g_langProgress, 0, position); };
         const bool manyReceivers = several(true, true), manyMice = several(false, true);
-        violated((says({autoRepair(3), formText(17)}) && !manyReceivers && !manyMice)
+        // More than one waiting: two of a kind and model wait attached.
+        const bool manyWaiting = std::any_of(devices.begin(), devices.end(), [&](const QString &a) {
+            return devicesThat([&](const QString &id) {
+                       return isReceiver(id) == isReceiver(a) && midOf(id) == midOf(a) && waits(id) && attached(id);
+                   }).size() > 1;
+        });
+        violated((says({autoRepair(3), formText(17)}) && !manyWaiting)
                      || (says({progressText(9)}) && !manyReceivers) || (says({progressText(10)}) && !manyMice)
-                     || (says({autoRepair(11), formText(27)}) && !several(true, false))
-                     || (says({autoRepair(10), formText(26)}) && !several(false, false)),
-                 "I5", QString("the dialog says \"%1\" with no two devices of a kind attached").arg(text));
+                     || (says({autoRepair(11), formText(27)}) && !manyReceivers)
+                     || (says({autoRepair(10), formText(26)}) && !manyMice),
+                 "I5", QString("the dialog says \"%1\" with no two devices of a kind attached, or waiting").arg(text));
         // That a device does not report its new firmware, only of one
         // written in the run.
         for (const bool receiver : {true, false}) {
@@ -1290,8 +1325,9 @@ private:
     {
         const auto progressText = [](int position) { return langText(g_langProgress, 0, position); };
         for (const bool receiver : {true, false}) {
+            const bool updatedBeside = text == progressText(receiver ? 17 : 18);
             const bool absent = text == progressText(receiver ? 11 : 12) || text == autoRepair(receiver ? 5 : 6)
-                                || text == (receiver ? g_textNoRecieve : g_textNoUSB);
+                                || text == (receiver ? g_textNoRecieve : g_textNoUSB) || updatedBeside;
             const bool wrong = text == progressText(receiver ? 7 : 8);
             const auto unwritten = [&](const QString &id) {
                 return confirmedAs.contains(id) && isReceiver(id) == receiver && plugged.value(id) && attached(id)
@@ -1307,6 +1343,21 @@ private:
                        && std::any_of(same.begin(), same.end(), [&](const QString &t) { return midOf(t) == midOf(id); });
             };
             const auto waitingStranger = [&](const QString &id) { return stranger(id) && waits(id); };
+            // Nor while the device the record named, away at the
+            // confirmation, is attached again; nor "the devices connected
+            // were updated" while a target attached was not written.
+            const QStringList recordedBack = devicesThat([&](const QString &id) {
+                return isReceiver(id) == receiver && recordNames(recordAtConfirm, id)
+                       && (recordedIdAtConfirm.isEmpty() || receiverIdOf(id) == recordedIdAtConfirm)
+                       && !attachedAtConfirm.contains(id) && attached(id);
+            });
+            const QStringList unwrittenThere = devicesThat([&](const QString &id) {
+                return targets.contains(id) && attached(id)
+                       && hidsim::updatesBegun(id.toLatin1()) == begunAtConfirm.value(id);
+            });
+            violated((absent && !recordedBack.isEmpty()) || (updatedBeside && !unwrittenThere.isEmpty()), "I5",
+                     QString("the end view says \"%1\" while %2 is attached")
+                         .arg(text, (recordedBack + unwrittenThere).join(", ")));
             violated((absent && !there.isEmpty())
                          || (wrong && !same.isEmpty()
                              && (devicesThat(stranger).isEmpty() || !devicesThat(waitingStranger).isEmpty())),
@@ -1783,7 +1834,9 @@ private:
         for (const QString &id : targets.keys())
             confirmedAs[id] = identityOf(id);
         const QStringList waitingAtConfirm = devicesThat(waits);
-        const QStringList attachedAtConfirm = devicesThat(attached);
+        attachedAtConfirm = devicesThat(attached);
+        recordAtConfirm = readUpdateFailFields();
+        recordedIdAtConfirm = readUpdateFailDevice().receiverId;
         QVector<Moment> at, ended;
         for (const QString &m : moments) {
             if (momentKind(m) == AtPercent || momentKind(m) == Ended)
@@ -1793,17 +1846,16 @@ private:
         std::stable_sort(ended.begin(), ended.end(), earlier);
         int bar = -1;
         bool restart = false;
-        bool lateArrival = false;
+        QStringList lateArrivals;
         const auto due = [&](QVector<Moment> &of) {
             while (!restart && !of.isEmpty() && of.first().first <= bar) {
                 const QString action = of.takeFirst().second;
                 // A device plugged in after a write's last report below
-                // 100 % comes where no read of the bus can tell it from the
-                // written device coming back.
+                // 100 % may come while the written device restarts.
                 const int held = hidsim::updateStepHeld();
                 const bool arrival = (action.startsWith("plug ") && action.endsWith(" 1")) || action.startsWith("plugat ");
                 if (arrival && (held < 0 || held >= 95))
-                    lateArrival = true;
+                    lateArrivals << action.section(' ', 1, 1);
                 if (action == "restart") {
                     restart = true;   // while the write is held: the restart cuts it
                 } else {
@@ -1823,9 +1875,17 @@ private:
         QStringList attachedAtEnd;
         bool endSeen = false;
         lateEndDue = false;
+        QString lastWritten;
         const auto end = [&] {
             endSeen = true;
             attachedAtEnd = devicesThat(attached);
+            // The library's log names the device it wrote last ("mouse:M2",
+            // or "boot:BM2" / "boot:M2-boot" for M2 in update mode).
+            const char *const *log = UsbUpgradeC_GetLogs();
+            const QString target = log && log[1] ? QString::fromLatin1(log[1]) : QString();
+            lastWritten = target.startsWith("target: ") ? target.section(':', 2).remove("-boot") : QString();
+            if (!devices.contains(lastWritten) && devices.contains(lastWritten.mid(1)))
+                lastWritten = lastWritten.mid(1);
             lateEndDue = engine()->earlierStepWriting();
         };
         const auto c1 = connect(PostMsg::instance(), &PostMsg::SigProgress, this, [&](int value, int kind) {
@@ -1884,12 +1944,24 @@ private:
         checkEndView("the run's end");
         if (endView.at(1) == langText(g_langProgress, 0, 1)) {
             QStringList wrong = targetsNotRight();
+            // A device that came while a written one restarted is taken for
+            // it only where nothing on the bus tells them apart: of its kind
+            // and model, in its port by its receiver id, or beside one that
+            // waited in update mode, whose port no read shows.
+            const auto takenFor = [&](const QString &came, const QString &id) {
+                return kindOf(came).name == kindOf(id).name
+                       && (waitingAtConfirm.contains(id) || identityOf(came) == confirmedAs.value(id));
+            };
+            // Each target is seen at its image's version: the run reads one
+            // back before it writes the next, and the last one written is
+            // attached when the run ends, not away restarting nor pulled.
             for (const QString &id : targets.keys()) {
-                if (plugged.value(id) && !(endSeen ? attachedAtEnd : devicesThat(attached)).contains(id)) {
-                    if (lateArrival)
-                        notApplicable("I1 (" + id + " away restarting)", "a device came after the last report");
+                if (id == lastWritten && !(endSeen ? attachedAtEnd : devicesThat(attached)).contains(id)) {
+                    if (std::any_of(lateArrivals.begin(), lateArrivals.end(),
+                                    [&](const QString &came) { return takenFor(came, id); }))
+                        notApplicable("I1 (" + id + " not attached)", "a device alike came after the last report");
                     else
-                        wrong << id + " was away restarting";
+                        wrong << id + (plugged.value(id) ? " was away restarting" : " was not attached");
                 }
                 completedModels << midOf(id);
             }
@@ -1925,6 +1997,9 @@ private:
         }
         const QString closed = endView.join(" | ");
         const bool completed = endView.value(1) == langText(g_langProgress, 0, 1);
+        lastClosedText = endView.value(1);
+        lastTargets = targets;
+        lastCard = cardId;
         endView.clear();
         if (automatic) {
             view = nullptr;
@@ -1947,6 +2022,80 @@ private:
         violated(judged && completed && page && !updateWaits && pageUpdateButton()->text() != upToDateText(), "I1",
                  QString("after [%1] was closed (%2) the settings page reads \"%3\"")
                      .arg(closed, how, pageUpdateButton()->text()));
+    }
+
+    // ---- What an end view tells the user to do ------------------------------------------
+
+    // The steps an end view's instruction stands for, done as a user reads
+    // it, clause by clause: "unplug it" / "disconnect it", "plug it in" /
+    // "connect it with its USB cable", "... only it", "plug in only /
+    // connect only the ... to update", "press Update", "try again". "It" and "the ... to
+    // update" is the device the end view names: the one of its kind the run
+    // left unwritten, a target or the device the record named. Empty: the
+    // text tells nothing to do.
+    QStringList instructionOf(const QString &text, QStringList *devicesToUpdate)
+    {
+        int position = -1;
+        for (int p = 0; p < 40 && position < 0; ++p) {
+            if (!text.isEmpty() && langText(g_langProgress, 0, p) == text)
+                position = p;
+        }
+        const bool receiver = position % 2 == 1;
+        const auto ofKind = [&](const QString &id) { return isReceiver(id) == receiver && midOf(id) == runMid; };
+        const QString named = devicesThat([&](const QString &id) {
+                                  const bool unwritten = hidsim::updatesBegun(id.toLatin1()) == begunAtConfirm.value(id);
+                                  const bool recorded = recordNames(recordAtConfirm, id)
+                                                        && (recordedIdAtConfirm.isEmpty() || receiverIdOf(id) == recordedIdAtConfirm);
+                                  return ofKind(id) && unwritten && (lastTargets.contains(id) || recorded);
+                              }).value(0);
+        if (position < 0 || named.isEmpty())
+            return {};
+        *devicesToUpdate = QStringList(lastTargets.keys()) << named;
+        // Only it: every other receiver, or mouse on its cable, of any
+        // model unplugged.
+        QStringList onlyNamed;
+        for (const QString &id : devicesThat([&](const QString &id) { return isReceiver(id) == receiver && id != named; }))
+            onlyNamed << "plug " + id + " 0";
+        onlyNamed << "plug " + named + " 1";
+        const QList<QPair<QString, QStringList>> phrases{
+            {"unplug it", {"plug " + named + " 0"}},
+            {"disconnect it", {"plug " + named + " 0"}},
+            {"plug it in", {"plug " + named + " 1"}},
+            {"connect it with its usb cable", {"plug " + named + " 1"}},
+            {"only it", onlyNamed},
+            {"only the receiver to update", onlyNamed},
+            {"only the mouse to update", onlyNamed},
+            {"press update", {"press update", "dismiss ok"}},
+            {"try again", {"press update", "dismiss ok"}}};
+        QStringList steps;
+        for (const QString &clause : text.toLower().split(QRegularExpression("[.;:]"))) {
+            QMap<int, QStringList> found;   // by where the phrase stands in the clause
+            for (const auto &phrase : phrases) {
+                const int at = clause.indexOf(phrase.first);
+                if (at >= 0)
+                    found.insert(at, phrase.second);
+            }
+            for (const QStringList &done : qAsConst(found))
+                steps << done;
+        }
+        return steps;
+    }
+
+    // The user presses Update where it is offered: the list's repair
+    // button, else the settings page of a card of the run's model (the one
+    // opened last while it is there).
+    QString pressUpdate()
+    {
+        showList();
+        if (!repairButton()->isHidden())
+            return "run repair";
+        // The card the user had opened, else a mouse on its cable, else a
+        // receiver.
+        const QStringList cards = devicesThat(
+            [&](const QString &id) { return midOf(id) == runMid && attached(id) && !waits(id); });
+        const auto mouse = std::find_if(cards.begin(), cards.end(), [](const QString &id) { return !isReceiver(id); });
+        const QString card = cards.contains(followedCard) ? followedCard : mouse != cards.end() ? *mouse : cards.value(0);
+        return "run settings " + (card.isEmpty() ? followedCard : card);
     }
 
     // ---- The end of a schedule ------------------------------------------------------------
@@ -2193,8 +2342,9 @@ private:
     }
 
     // Runs the steps from a fresh bench and program; the violation, or empty.
-    QString runSchedule(const QStringList &steps)
+    QString runSchedule(const QStringList &drawn)
     {
+        QStringList steps = drawn;   // "follow" adds the steps of an instruction
         violation = stepError(steps);
         if (!violation.isEmpty())
             return violation;
@@ -2285,6 +2435,26 @@ private:
                 run(w, moments);
             } else if (w.at(0) == "dismiss") {
                 dismiss(w.at(1));
+            } else if (w.at(0) == "follow") {
+                const QStringList instruction = instructionOf(lastClosedText, &devicesToUpdate);
+                violated(instruction.isEmpty(), "I7",
+                         QString("the end view \"%1\" tells nothing to do").arg(lastClosedText));
+                for (int k = 0; k < instruction.size(); ++k)
+                    steps.insert(i + 1 + k, instruction.at(k));
+                steps.insert(i + 1 + instruction.size(), "expect completed");
+                instructionFollowed = lastClosedText;
+                followedCard = lastCard;
+            } else if (w.at(0) == "press") {
+                steps.insert(i + 1, pressUpdate());
+            } else if (w.at(0) == "expect") {
+                // Followed, an instruction brings every device it was about
+                // onto its image.
+                const QStringList old = devicesThat(
+                    [&](const QString &id) { return devicesToUpdate.contains(id) && !right(id, usableOf(id)); });
+                violated(lastClosedText != langText(g_langProgress, 0, 1) || !old.isEmpty(), "I7",
+                         QString("after \"%1\", done as it says, the last end view says \"%2\"%3")
+                             .arg(instructionFollowed.isEmpty() ? QString("the schedule") : instructionFollowed,
+                                  lastClosedText, old.isEmpty() ? QString() : ", " + old.join(", ") + " not updated"));
             } else if (w.at(0) == "settle") {
                 settle(w.value(2));
                 settled = true;
@@ -2499,8 +2669,28 @@ private slots:
         // What a run's end view says beside what it wrote or cannot tell.
         row("the recorded mouse away, another mouse repaired in its place", "bench R1 M1 M2; start M2 waiting; start M2 out; start record 210,4,33,1 at M2; start M1 cable; image mouse newer 0x107 m.bin; run repair; dismiss ok");
         row("the recorded receiver away, another receiver repaired in its place", "bench R1 M1 M2 R2; start R1 waiting; start R1 out; start record 211,4,33,1 at R1; " + fw + "; run repair; dismiss ok");
-        row("a waiting mouse plugged in while the receiver is written", "bench R1 M1 M2; start M1 cable; start M2 out; " + fw + "; run settings M1; before confirm: fail M1 40; dismiss ok; plug M1 0; plug M2 1; image receiver newer 0x105 r2.bin; run settings M2; at 20%: plug M1 1; dismiss ok");
+        // Another device of a target's kind waiting in update mode is plugged
+        // in during the run: the end view's instruction, done as it says,
+        // updates both; Update pressed at once says what stands in the way.
+        row("a waiting mouse plugged in while the receiver is written", "bench R1 M1 M2; start M1 cable; start M2 out; " + fw + "; run settings M1; before confirm: fail M1 40; dismiss ok; plug M1 0; plug M2 1; image receiver newer 0x105 r2.bin; run settings M2; at 20%: plug M1 1; dismiss ok; follow");
+        const QString r2Waits = "bench R1 M1 M2 R2; start M2 waiting; start R2 waiting; start record 210,4,33,1 at M2; " + fw + "; plug R2 0; run repair; at 20%: plug R2 1; dismiss ok; ";
+        row("a waiting receiver plugged in while a waiting mouse is repaired", r2Waits + "follow");
+        row("a waiting receiver plugged in while a waiting mouse is repaired, Update again", r2Waits + "run repair; dismiss ok");
         row("a waiting mouse written and pulled, another on its cable all along", "bench R1 M1 M2; start M2 waiting; start M1 cable; image mouse newer 0x107 m.bin; run repair; ended 100%: plug M2 0; dismiss ok");
+        // Another of its kind comes while the written device restarts: on
+        // its image, in a port of its own or in the written one's, by
+        // another receiver id; or the written one's cable pulled meanwhile.
+        const QString m1Written = "bench R1 M1 M2; start M1 cable; start M2 out; start M2 0x107; image mouse newer 0x107 m.bin; run settings M1; before confirm: slowcomeback M1 2000; ";
+        row("a mouse on its image plugged in while the written one restarts", m1Written + "ended 100%: plug M2 1; dismiss ok");
+        row("a mouse on its image in the written one's port while it restarts", m1Written + "ended 100%: plugat M2 M1; dismiss ok");
+        row("the written mouse pulled while it restarts, another plugged in", m1Written + "ended 100%: plug M1 0; ended 100%: plug M2 1; dismiss ok");
+        row("a receiver on its image plugged in while the written one restarts", "bench R1 M1 R2; start M1 cable; start R2 out; start R2 0x104; image receiver newer 0x104 r.bin; run settings M1; before confirm: slowcomeback R1 2000; ended 100%: plug R2 1; dismiss ok");
+        // A confirmed device is pulled while another is written: the rest
+        // are written, and the end view names it. The device the record
+        // named, away at the confirmation, plugged in during the run, is
+        // named as on the bus.
+        row("the recorded mouse pulled while a waiting mouse is written", "bench R1 M2 Q2; start Q2 waiting; start record 210,4,33,1 at M2; " + fw + "; image mouse2 newer 0x108 q.bin; run repair; at 10%: plug M2 0; dismiss ok; follow");
+        row("the recorded receiver back waiting while another is written", "bench R1 M1 M2 R2; start R2 out; " + fw + "; run settings M2; at 20%: restart; plug R2 1; plug R1 0; run repair; at 50%: plug R1 1; dismiss ok; follow");
         row("the written mouse back in another port, another in its own", "bench R1 M1 M2 M3; start M2 port P2; " + fw + "; run settings M2; ended 100%: plug M2 0; ended 100%: plugat M3 P2; ended 100%: plugat M2 P3; dismiss ok");
         // A record is a hint the bus confirms, of whatever text it is: it
         // never keeps a device on the bus from its update or repair, and it
