@@ -73,7 +73,8 @@ QVector<LanguagePage> buildPages()
     QVector<LanguagePage> pages;
     pages.append({"DialogChange",
                   {"label_2", "label_3", "OfflineTips1", "OfflineTips2", "RepairDevice", "label",
-                   "NewHong", "NoApear", "MouseIsNewTips", "Tips1", "Tips2", "Tips3", "Tips4", "NoAnswer"},
+                   "NewHong", "NoApear", "MouseIsNewTips", "Tips1", "Tips2", "Tips3", "Tips4", "NoAnswer",
+                   "NoReceiverImage", "NoMouseImage"},
                   &g_langDialogChange});
     pages.append({"Light",
                   QStringList{"label", "LightMod"} + numbered("LightMod", 1, 6)

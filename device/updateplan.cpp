@@ -84,6 +84,31 @@ const DeviceAllInfo *otherPartListed(const QList<DeviceAllInfo> &devices, const 
     return nullptr;
 }
 
+// The kinds of the product, of one model (`mid`) or of every model (-1):
+// each receiver class, then the mouse, model by model, with the image
+// "bin" holds for each (empty: none).
+QList<UpdateTarget> productKinds(const PlanSources &sources, int mid)
+{
+    QList<UpdateTarget> kinds;
+    for (const ProductModels::Model &model : sources.product.models) {
+        if (mid >= 0 && model.mid != mid)
+            continue;
+        for (int i = 0; i < kReceiverClassCount; ++i)
+            kinds << ofKind(sources, kReceiverDeviceCode, receiverClassAt(i), sources.product.cid, model.mid);
+        kinds << ofKind(sources, kMouseDeviceCode, 0, sources.product.cid, model.mid);
+    }
+    return kinds;
+}
+
+// Whether a device of a kind "bin" holds no image for waits in update
+// mode: no image to count with, it is counted by its kind's header alone.
+bool waitsWithoutImage(const UpdateTarget &kind, const BusView &bus, const PlanSources &sources)
+{
+    const QString model = modelOf(sources, kind.deviceCode, kind.mid, kind.receiverClass);
+    return kind.image.isEmpty() && !model.isEmpty()
+           && bus.waitingFor(firmwareKindHeader(u8(kind.deviceCode), u8(kind.cid), u8(kind.mid), model)) > 0;
+}
+
 // How many devices wait in update mode for the image, as a reason when
 // they cannot be written: none or one can, several cannot be told apart, an
 // unanswered count tells nothing.
@@ -103,14 +128,7 @@ UpdateReason addWaitingTargets(UpdatePlan &plan, const BusView &bus, const Recor
                                const PlanSources &sources, int mid, const QList<DeviceAllInfo> *rivals)
 {
     const UpdateTarget &recorded = record.device;
-    QList<UpdateTarget> kinds;
-    for (const ProductModels::Model &model : sources.product.models) {
-        if (mid >= 0 && model.mid != mid)
-            continue;
-        for (int i = 0; i < kReceiverClassCount; ++i)
-            kinds << ofKind(sources, kReceiverDeviceCode, receiverClassAt(i), sources.product.cid, model.mid);
-        kinds << ofKind(sources, kMouseDeviceCode, 0, sources.product.cid, model.mid);
-    }
+    QList<UpdateTarget> kinds = productKinds(sources, mid);
     const auto rank = [&recorded](const UpdateTarget &kind) {
         return sameTargetKind(kind, recorded) ? 0 : kind.mid == recorded.mid ? 1 : 2;
     };
@@ -118,9 +136,7 @@ UpdateReason addWaitingTargets(UpdatePlan &plan, const BusView &bus, const Recor
                      [&rank](const UpdateTarget &a, const UpdateTarget &b) { return rank(a) < rank(b); });
     QList<QByteArray> asked;
     for (UpdateTarget &kind : kinds) {
-        const QString model = modelOf(sources, kind.deviceCode, kind.mid, kind.receiverClass);
-        if (kind.image.isEmpty() && !plan.missingImage && !model.isEmpty()
-            && bus.waitingFor(firmwareKindHeader(u8(kind.deviceCode), u8(kind.cid), u8(kind.mid), model)) > 0)
+        if (!plan.missingImage && waitsWithoutImage(kind, bus, sources))
             plan.missingImage = kind.deviceCode;
         if (kind.image.isEmpty() || asked.contains(kind.image))
             continue;
@@ -402,4 +418,13 @@ UpdatePlan planAutomaticUpdate(const BusView &bus, const RecordView &record, con
     if (plan.targets.isEmpty())
         return refused(UpdateReason::FileError, plan.receiverClass);
     return plan;
+}
+
+int kindWaitingWithoutImage(const BusView &bus, const PlanSources &sources)
+{
+    for (const UpdateTarget &kind : productKinds(sources, -1)) {
+        if (waitsWithoutImage(kind, bus, sources))
+            return kind.deviceCode;
+    }
+    return 0;
 }

@@ -84,4 +84,9 @@ UpdatePlan planRepair(const BusView &found, const RecordView &record, const Plan
 UpdatePlan planAutomaticUpdate(const BusView &shown, const RecordView &record, const QString &keptMouseVersion,
                                const PlanSources &sources);
 
+// The device code of a kind of the product (receivers before the mouse) of
+// which a device waits in update mode while "bin" holds no image for it;
+// 0: none. No repair can write such a device until the image is there.
+int kindWaitingWithoutImage(const BusView &bus, const PlanSources &sources);
+
 #endif // UPDATEPLAN_H

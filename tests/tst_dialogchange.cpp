@@ -206,30 +206,54 @@ private slots:
     // A mouse on its cable hides the card of the receiver it is paired
     // with (the same mouse twice); the found list keeps every device. The
     // prompt to connect a device goes with the first card. A card shows, on
-    // itself, what a complete identification told.
-    void receiverRuleHidesOnlyTheCableMousesOwnReceiver_data()
+    // itself, what a complete identification told. Above the cards, in each
+    // language, the page tells what a device waiting in update mode needs
+    // when its firmware file is missing, with a card or without one.
+    void listShowsCardsAndTopText_data()
     {
         QTest::addColumn<QString>("bench");        // fixture text; empty: the default bus
+        QTest::addColumn<QString>("images");       // "bin" holds these; empty: the shipped ones
         QTest::addColumn<int>("unanswered");       // queries unanswered when M2 is plugged back
         QTest::addColumn<QStringList>("cards");    // devices with a card, where, and the marks on it
         QTest::addColumn<QStringList>("found");
+        QTest::addColumn<QStringList>("top");      // the texts above the cards, English and Chinese
+        const QStringList start{"Click the picture to start", QStringLiteral("点击图片开始")};
+        const auto row = [](const char *name, const QString &bench, const QString &images, int unanswered,
+                            const QStringList &cards, const QStringList &found, const QStringList &top) {
+            QTest::newRow(name) << bench << images << unanswered << cards << found << top;
+        };
         // Default bus: 4K receiver R1 with its mouse M1, and M2, paired with
         // a receiver not here, on its cable; all of model 1.
         const QStringList both{"M2 236,0 OnLineUsb", "R1 755,0 4KHz OnLineWifi"};
-        QTest::newRow("another mouse on its cable: both cards") << QString() << 0 << both << QStringList{"M2", "R1"};
-        QTest::newRow("the cable mouse back, 40 queries unanswered") << QString() << 40 << both << QStringList{"M2", "R1"};
-        QTest::newRow("the cable mouse back, 50 queries unanswered") << QString() << 50 << both << QStringList{"M2", "R1"};
-        QTest::newRow("the receiver's own mouse on its cable: one card")
-            << receiverGroup("R1", 4, 1, "3A 51 01", "M1") + mouseGroup("M1", 1, true, true) << 0
-            << QStringList{"M1 496,0 OnLineUsb"} << QStringList{"M1", "R1"};
+        row("another mouse on its cable: both cards", "", "", 0, both, {"M2", "R1"}, start);
+        row("the cable mouse back, 40 queries unanswered", "", "", 40, both, {"M2", "R1"}, start);
+        row("the cable mouse back, 50 queries unanswered", "", "", 50, both, {"M2", "R1"}, start);
+        row("the receiver's own mouse on its cable: one card",
+            receiverGroup("R1", 4, 1, "3A 51 01", "M1") + mouseGroup("M1", 1, true, true), "", 0,
+            {"M1 496,0 OnLineUsb"}, {"M1", "R1"}, start);
+        // The mouse waits on its cable; its receiver reaches no mouse.
+        row("a mouse waits without its image beside its receiver",
+            bootFixture("B2", 210, 1, "QZM-Q1", "M1") + receiverGroup("R1", 4, 1, "3A 51 01", "M1")
+                + mouseGroup("M1", 1, true, true),
+            "receiver", 0, {"R1 496,0 4KHz DisOnline"}, {"R1"},
+            {"The mouse needs repair, but its firmware file is missing. Reinstall the program, then repair it.",
+             QStringLiteral("鼠标需要修复，但缺少它的固件文件。请重新安装程序后再修复。")});
+        row("the receiver waits alone without its image",
+            bootFixture("B1", 211, 1, "QZR-4K", "R1") + receiverGroup("R1", 4, 1, "3A 51 01"), "mouse", 0, {}, {},
+            {"The receiver needs repair, but its firmware file is missing. Reinstall the program, then repair it.",
+             QStringLiteral("接收器需要修复，但缺少它的固件文件。请重新安装程序后再修复。")});
     }
-    void receiverRuleHidesOnlyTheCableMousesOwnReceiver()
+    void listShowsCardsAndTopText()
     {
         QFETCH(QString, bench);
+        QFETCH(QString, images);
         QFETCH(int, unanswered);
         QFETCH(QStringList, cards);
         QFETCH(QStringList, found);
+        QFETCH(QStringList, top);
         QSignalSpy oneDevice(PostMsg::instance(), &PostMsg::SigJuestOneDevice);
+        if (!images.isEmpty())
+            useProgramFolderWithImages(images == "receiver" ? 0x103 : 0, images == "mouse" ? 0x106 : 0);
         startWith(bench.isEmpty() ? QString() : fixture("bench", bench));
         if (unanswered) {
             hidsim::plug("M2", false);
@@ -267,9 +291,21 @@ private slots:
         for (const DeviceAllInfo &entry : qAsConst(g_foundDevices))
             foundIds << idOf(entry);
         QCOMPARE(foundIds, found);
-        QCOMPARE(stack()->count(), 1);
-        QCOMPARE(child<QWidget>("btn0")->size(), QSize(216, 328));
-        QVERIFY(!shown("label_4"));
+        QCOMPARE(stack()->count(), cards.isEmpty() ? 0 : 1);
+        if (!cards.isEmpty())
+            QCOMPARE(child<QWidget>("btn0")->size(), QSize(216, 328));
+        // The texts above the cards, in each language, each whole in its label.
+        for (int language : {1, 0}) {
+            page->SlotAllLanguage(language);
+            QStringList texts;
+            for (QLabel *label : {child<QLabel>("label_3"), child<QLabel>("label_4"), child<QLabel>("label_2")}) {
+                const QRect needed = label->fontMetrics().boundingRect(label->rect(), Qt::TextWordWrap, label->text());
+                if (!label->isHidden())
+                    texts << label->text() + (label->rect().contains(needed) ? "" : " (cut)");
+            }
+            QCOMPARE(texts, QStringList{top.at(language)});
+        }
+        QVERIFY(!shown("Repair"));
         QVERIFY(!shown("RightButton"));
         QVERIFY(!shown("LeftButton"));
         QVERIFY(!oneDevice.isEmpty());

@@ -29,7 +29,7 @@ QString shippedDir()
 const QMap<QString, int> &expectedCounts()
 {
     static const QMap<QString, int> counts = {
-        {"DialogChange", 14}, {"Light", 37},       {"Macro", 32},         {"Sensor", 39},
+        {"DialogChange", 16}, {"Light", 37},       {"Macro", 32},         {"Sensor", 39},
         {"Buttoninterface", 52}, {"Progress", 27},  {"UpDataParam", 2},    {"QuestionB", 1},
         {"Question", 4},      {"MouseOffLine", 2}, {"Match", 6},          {"AutoRepair", 19},
         {"SameMacro", 1},     {"RePair", 1},       {"MakeMacro", 1},      {"ButtonOnly", 2},
@@ -267,8 +267,9 @@ private slots:
         QCOMPARE(loadedLanguageCount(), 2);
     }
 
-    // The run's end views pick their text by the device and the outcome;
-    // each text must say both, in each language.
+    // The run's end views pick their text by the device and the outcome,
+    // and so does the device list for a device whose file is missing; each
+    // text must say both, in each language.
     void updateEndTextsSayTheirDeviceAndOutcome()
     {
         load();
@@ -285,7 +286,7 @@ private slots:
         const QStringList devices[2] = {{"receiver", "mouse"}, {"接收器", "鼠标"}};
         int checked = 0;
         for (const LanguagePage &p : languagePages()) {
-            if (p.name != "Progress" && p.name != "AutoRepair")
+            if (p.name != "Progress" && p.name != "AutoRepair" && p.name != "DialogChange")
                 continue;
             for (int k = 0; k < p.keys.size(); ++k) {
                 const QRegularExpressionMatch m =
@@ -305,7 +306,7 @@ private slots:
                 }
             }
         }
-        QCOMPARE(checked, 26);
+        QCOMPARE(checked, 28);
     }
 
     void shippedNetFileFillsTheMakerPage()

@@ -16,6 +16,7 @@
 #include "pagerepairdialog.h"
 #include "postmsg.h"
 #include "updateengine.h"
+#include "updateplan.h"
 #include "updaterepair.h"
 #include "updatetraces.h"
 
@@ -28,6 +29,9 @@ namespace {
 
 // The card's text for a device that does not answer (DialogChange page).
 constexpr int kNotAnsweringText = 13;
+// The top text for a receiver waiting in update mode whose firmware file is
+// missing; the mouse's follows it.
+constexpr int kNoReceiverImageText = 14;
 constexpr int kAskAgainMs = 1000;
 
 // The name a card shows under its picture: none for a device of a known
@@ -130,33 +134,31 @@ DialogChange::~DialogChange()
 
 void DialogChange::showRepairState(bool failureRecorded)
 {
-    if (failureRecorded) {
-        ui->Repair->show();
-        ui->label_2->setText(g_offlineTipsText);
-        ui->label_3->setText(g_offlineTipsText);
-    } else {
-        ui->Repair->hide();
-        ui->label_2->setText(g_connectDeviceText);
-        ui->label_3->setText(langText(g_langDialogChange, g_language, 1));
-    }
+    ui->Repair->setVisible(failureRecorded);
+    showTopTexts(failureRecorded, g_language);
+}
+
+void DialogChange::showTopTexts(bool failureRecorded, int language)
+{
+    const LanguageTextTable &T = g_langDialogChange;
+    QString tip;
+    if (failureRecorded)
+        tip = langText(T, language, 2);
+    else if (m_missingImage)
+        tip = langText(T, language, kNoReceiverImageText + (m_missingImage == kMouseDeviceCode ? 1 : 0));
+    ui->label_2->setText(tip.isEmpty() ? langText(T, language, 0) : tip);
+    ui->label_3->setText(tip.isEmpty() ? langText(T, language, 1) : tip);
 }
 
 void DialogChange::SlotAllLanguage(int index)
 {
     const LanguageTextTable &T = g_langDialogChange;
     g_connectDeviceText = langText(T, index, 0);
-    ui->label_3->setText(langText(T, index, 1));
     ui->label_4->setText(langText(g_langLight, index, 0));
     g_offlineTooltipHead = langText(T, index, 5);
     g_offlineTooltipTail = langText(T, index, 6);
     g_offlineTipsText = langText(T, index, 2);
-
-    if (readUpdateFailInfo().isEmpty()) {
-        ui->label_2->setText(langText(T, index, 0));
-    } else {
-        ui->label_3->setText(g_offlineTipsText);
-        ui->label_2->setText(g_offlineTipsText);
-    }
+    showTopTexts(!readUpdateFailInfo().isEmpty(), index);
 
     ui->FindVerlaebl->setText(langText(T, index, 3));
     ui->NewHong->setText(langText(T, index, 4));
@@ -227,8 +229,11 @@ void DialogChange::handleUsbChanged()
 
     // The failure record follows the devices found now: the repair is
     // offered for a device that waits in update mode, and no longer for one
-    // read back right.
-    page->showRepairState(UpdateEngine::instance()->repairWanted());
+    // read back right. One that waits for a firmware file "bin" lacks can
+    // be offered no repair: the page says the file is missing instead.
+    const bool repair = UpdateEngine::instance()->repairWanted();
+    page->m_missingImage = repair ? 0 : kindWaitingWithoutImage(busOf({}), readPlanSources());
+    page->showRepairState(repair);
 
     enumerateFoundDevices();
     rebuildDeviceButtons();
@@ -521,7 +526,9 @@ void DialogChange::rebuildDeviceButtons()
         ui->QuestionB->hide();
         ui->label_2->hide();
         ui->label_3->show();
-        ui->label_4->show();
+        // A device waiting with its file missing is connected: the prompt
+        // to connect one would contradict the text above it.
+        ui->label_4->setVisible(!page->m_missingImage);
         page->updateArrows();   // no pages: no arrows
         hub->postJuestOneDevice(false);
         return;

@@ -80,6 +80,14 @@ protected:
 private:
     // Repair button and the two top texts by the registry's failure record.
     void showRepairState(bool failureRecorded);
+    // The two top texts: the repair's tip while a failure is recorded, else
+    // the missing firmware file of a device waiting in update mode, else the
+    // prompts.
+    void showTopTexts(bool failureRecorded, int language);
+    // The device code of a kind waiting in update mode whose firmware file
+    // "bin" lacks, as the last device change found it while no repair was
+    // wanted; 0: none.
+    int m_missingImage = 0;
     // Arrows for the card page shown: left on every page but the first,
     // right on every page but the last.
     void updateArrows();
