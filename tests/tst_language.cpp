@@ -2,11 +2,13 @@
 #include "globals.h"
 #include "languageloader.h"
 #include "testsupport.h"
+#include "updaterepair.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -269,10 +271,13 @@ private slots:
 
     // The run's end views pick their text by the device and the outcome,
     // and so does the device list for a device whose file is missing; each
-    // text must say both, in each language.
+    // text must say both, in each language, and an end view's fit its label.
     void updateEndTextsSayTheirDeviceAndOutcome()
     {
         load();
+        const UpDateRepair dialog;
+        const QLabel *label = dialog.findChild<QLabel *>("ToolText_2");
+        const QRect room = label->contentsRect();
         const QMap<QString, QStringList> outcomes{
             {"Fail", {"does not report", "未报告"}},           {"Unchanged", {"did not accept", "未接受"}},
             {"Wrong", {"not the one", "不是开始"}},            {"Several", {"more than one", "多个"}},
@@ -303,6 +308,9 @@ private slots:
                     QVERIFY2(text.contains(outcomes.value(m.captured(1)).at(lang), Qt::CaseInsensitive), qPrintable(what));
                     QVERIFY2(text.contains(devices[lang].at(device), Qt::CaseInsensitive), qPrintable(what));
                     QVERIFY2(!text.contains(devices[lang].at(1 - device), Qt::CaseInsensitive), qPrintable(what));
+                    const int flags = int(label->alignment()) | Qt::TextWordWrap;
+                    QVERIFY2(p.name == "DialogChange" || room.contains(label->fontMetrics().boundingRect(room, flags, text)),
+                             qPrintable("cut: " + what));
                 }
             }
         }

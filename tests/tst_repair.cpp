@@ -16,12 +16,10 @@
 #include "testsupport.h"
 #include "updaterepair.h"
 #include "updatetraces.h"
-#include "updateview.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QProgressBar>
@@ -105,28 +103,6 @@ private slots:
         hidsim::setTimeScale(0);
         hidsim::waitIdle();
         QCoreApplication::processEvents();
-    }
-
-    // Every end view's text fits its label in each language: nothing it
-    // says, nor its instruction, is cut.
-    void endViewsFitTheirLabel()
-    {
-        const QLabel *label = dialog->findChild<QLabel *>("ToolText_2");
-        for (int language = 0; language < 2; ++language) {
-            g_language = language;
-            dialog->SlotAllLanguage(language);
-            for (int kind = ProgressFailed; kind <= ProgressUpdatedBesideBack; ++kind) {
-                for (const int device : {kReceiverDeviceCode, kMouseDeviceCode}) {
-                    dialog->SlotProgress(device, kind);
-                    const QRect room = label->contentsRect();
-                    const QRect needed = label->fontMetrics().boundingRect(room, int(label->alignment()) | Qt::TextWordWrap,
-                                                                           label->text());
-                    QVERIFY2(room.contains(needed), qPrintable(QString("%1 px of %2: %3")
-                                                                   .arg(needed.height()).arg(room.height()).arg(label->text())));
-                }
-            }
-        }
-        g_language = 0;
     }
 
     // What the check offers: the repair, or the reason why not.

@@ -30,12 +30,11 @@
 //     mode for a usable image: it is written before any other.
 //
 //   I1  "Update completed." only when every confirmed target runs its usable
-//       image, none waits in update mode, and each was seen at it: attached
-//       when the run ends, not away restarting from its write nor pulled
-//       (a device alike that came meanwhile aside, where nothing on the bus
-//       tells the two apart: in its port by its receiver id, or beside one
-//       written in update mode, whose port no read shows); closing a run's end view turns the settings page
-//       to "Up to date" only then, and after "Update completed." is closed
+//       image, none waits in update mode, and each was seen at it (the last
+//       written is attached at the end: not away restarting nor pulled,
+//       unless one alike came into its port by its receiver id, or it was
+//       written in update mode); closing a run's end view turns the
+//       settings page to "Up to date" only then, and after "Update completed." is closed
 //       (OK, Cancel or the close button) the page says "Up to date" until a
 //       check of the devices finds an update again;
 //   I2  no device written without a confirmation, none that is not a
@@ -67,9 +66,9 @@
 //       are attached; "does not report the new firmware" only of a kind
 //       written in the run, nor while each written, attached, runs its
 //       image; a device to update not there, never beside one of its
-//       kind written, nor while the device the record named, away at the
+//       kind written, nor while the recorded device, away at the
 //       confirmation, is attached again; "the devices connected were
-//       updated" never while a target attached was not written; which one
+//       updated" never beside a target attached and not written; which one
 //       came back cannot be told, only beside another of its kind;
 //   I6  a record stays only while the bus gives it a reason: a device of
 //       its kind waits in update mode attached, a listed device of its kind
@@ -84,8 +83,7 @@
 //       holds an image is named by one. A record is a hint, of whatever
 //       text: it never turns the update or repair of a device on the bus
 //       into a refusal.
-//   I7  an end view's instruction, done as it says ("follow"), ends on
-//       "Update completed.".
+//   I7  an end view's instruction, done as it says, updates its devices.
 //   (I0: every run ends, and a confirmation starts something.)
 // A rule that cannot be judged where it is checked says why, in the trace.
 //
@@ -108,12 +106,10 @@
 // change of the bus the program hears before the next), "ended <n>%:
 // <action>" (the write that took the bar there is over on its device, the
 // program not told yet), "after end: <action>", then "dismiss
-// ok|close|escape"; "follow" (what the end view just closed tells the user
-// to do, done as it says, ending on "Update completed."), "press update"
-// (the list's repair button where it shows, else the settings page's update
-// button of a card of the run's model), "expect completed" (the end view
-// last closed said "Update completed."); last "settle [away <device>]"
-// (that device stays away at first). An action comes at once: "fail <device> <percent>", "silent
+// ok|close|escape"; "follow" (done as the end view just closed says, I7),
+// "press update" (the list's repair button, else the page's of a card),
+// "expect completed"; last "settle [away <device>]" (that device stays away
+// at first). An action comes at once: "fail <device> <percent>", "silent
 // <device>", "hold <device> short|long", "plug <device> 0|1" (into the
 // port it was in last), "plugat <device> <port>" (into that port, the
 // device in it pulled first: two devices take turns in it), "online
@@ -669,9 +665,8 @@ public:
                         alike << id;
                 }
             }
-            // It comes inside a write, or once one is over: into a port of
-            // its own or into the restarting one's, whose cable may be
-            // pulled meanwhile.
+            // Inside a write or once it is over, into a port of its own or the
+            // restarting one's, whose cable may be pulled meanwhile.
             if (!restarting.isEmpty() && !alike.isEmpty()) {
                 const int percent = 5 * (1 + pick(19)), ms = of<int>({500, 900, 2000});
                 const bool over = chance(50);
@@ -826,13 +821,12 @@ private:
     // is not judged by device.
     QSet<QString> unsureComebacks;
     QString cardId;   // the device whose card a settings run was opened from
-    // What was attached and what the record said when the run was confirmed.
-    QStringList attachedAtConfirm, recordAtConfirm;
+    // At the confirmation: what was attached, the record and its receiver
+    // id. The end view closed last, with its run's card and targets, and
+    // the instruction followed, with its card and devices.
+    QStringList attachedAtConfirm, recordAtConfirm, devicesToUpdate;
     QByteArray recordedIdAtConfirm;
-    // The end view the user closed last, the targets of its run, and the
-    // end view whose instruction is being followed.
     QString lastClosedText, instructionFollowed, lastCard, followedCard;
-    QStringList devicesToUpdate;
     QMap<QString, int> lastTargets;
     QSet<QString> slowComebacks;   // devices given a late comeback in this schedule
     bool judgePage = false;                     // the run's end view may turn the page
@@ -931,6 +925,14 @@ private:
     }
     bool offItsImage(const QString &id) const { return usableOf(id) >= 0 && runs(id) != usableOf(id); }
     bool right(const QString &id, int image) const { return !waits(id) && image >= 0 && runs(id) == image; }
+
+    // Not written since the run was confirmed; the device the record named
+    // then (by its receiver id, where it had one).
+    bool unwrittenInRun(const QString &id) const { return hidsim::updatesBegun(id.toLatin1()) == begunAtConfirm.value(id); }
+    bool recordedAtConfirm(const QString &id) const
+    {
+        return recordNames(recordAtConfirm, id) && (recordedIdAtConfirm.isEmpty() || receiverIdOf(id) == recordedIdAtConfirm);
+    }
 
     // The failure record's fields that name this device's kind and model.
     static QString recordKeyOf(const QString &id) { return QString("%1,%2").arg(kindOf(id).code).arg(midOf(id)); }
@@ -1274,11 +1276,8 @@ private:
         const auto formText = [](int position) { return langText(g_langFormSetting, 0, position); };
         const auto progressText = [](int position) { return langText(g_langProgress, 0, position); };
         const bool manyReceivers = several(true, true), manyMice = several(false, true);
-        // More than one waiting: two of a kind and model wait attached.
         const bool manyWaiting = std::any_of(devices.begin(), devices.end(), [&](const QString &a) {
-            return devicesThat([&](const QString &id) {
-                       return isReceiver(id) == isReceiver(a) && midOf(id) == midOf(a) && waits(id) && attached(id);
-                   }).size() > 1;
+            return devicesThat([&](const QString &id) { return kindOf(id).name == kindOf(a).name && waits(id) && attached(id); }).size() > 1;
         });
         violated((says({autoRepair(3), formText(17)}) && !manyWaiting)
                      || (says({progressText(9)}) && !manyReceivers) || (says({progressText(10)}) && !manyMice)
@@ -1343,18 +1342,10 @@ private:
                        && std::any_of(same.begin(), same.end(), [&](const QString &t) { return midOf(t) == midOf(id); });
             };
             const auto waitingStranger = [&](const QString &id) { return stranger(id) && waits(id); };
-            // Nor while the device the record named, away at the
-            // confirmation, is attached again; nor "the devices connected
-            // were updated" while a target attached was not written.
             const QStringList recordedBack = devicesThat([&](const QString &id) {
-                return isReceiver(id) == receiver && recordNames(recordAtConfirm, id)
-                       && (recordedIdAtConfirm.isEmpty() || receiverIdOf(id) == recordedIdAtConfirm)
-                       && !attachedAtConfirm.contains(id) && attached(id);
+                return isReceiver(id) == receiver && recordedAtConfirm(id) && !attachedAtConfirm.contains(id) && attached(id);
             });
-            const QStringList unwrittenThere = devicesThat([&](const QString &id) {
-                return targets.contains(id) && attached(id)
-                       && hidsim::updatesBegun(id.toLatin1()) == begunAtConfirm.value(id);
-            });
+            const QStringList unwrittenThere = devicesThat([&](const QString &id) { return targets.contains(id) && attached(id) && unwrittenInRun(id); });
             violated((absent && !recordedBack.isEmpty()) || (updatedBeside && !unwrittenThere.isEmpty()), "I5",
                      QString("the end view says \"%1\" while %2 is attached")
                          .arg(text, (recordedBack + unwrittenThere).join(", ")));
@@ -1879,13 +1870,10 @@ private:
         const auto end = [&] {
             endSeen = true;
             attachedAtEnd = devicesThat(attached);
-            // The library's log names the device it wrote last ("mouse:M2",
-            // or "boot:BM2" / "boot:M2-boot" for M2 in update mode).
-            const char *const *log = UsbUpgradeC_GetLogs();
-            const QString target = log && log[1] ? QString::fromLatin1(log[1]) : QString();
-            lastWritten = target.startsWith("target: ") ? target.section(':', 2).remove("-boot") : QString();
-            if (!devices.contains(lastWritten) && devices.contains(lastWritten.mid(1)))
-                lastWritten = lastWritten.mid(1);
+            // The library's log names the device it wrote last: "target:
+            // mouse:M2", or "boot:BM2" / "boot:M2-boot" for M2 in update mode.
+            lastWritten = QString::fromLatin1(UsbUpgradeC_GetLogs()[1]).section(':', 2).remove("-boot");
+            lastWritten = devices.contains(lastWritten) ? lastWritten : lastWritten.mid(1);
             lateEndDue = engine()->earlierStepWriting();
         };
         const auto c1 = connect(PostMsg::instance(), &PostMsg::SigProgress, this, [&](int value, int kind) {
@@ -1944,21 +1932,17 @@ private:
         checkEndView("the run's end");
         if (endView.at(1) == langText(g_langProgress, 0, 1)) {
             QStringList wrong = targetsNotRight();
-            // A device that came while a written one restarted is taken for
-            // it only where nothing on the bus tells them apart: of its kind
-            // and model, in its port by its receiver id, or beside one that
-            // waited in update mode, whose port no read shows.
+            // The run reads each target back before it writes the next.
+            // One alike that came meanwhile is taken for the last where
+            // nothing tells them apart: in its port by its receiver id, or
+            // beside one written in update mode, whose port no read shows.
             const auto takenFor = [&](const QString &came, const QString &id) {
                 return kindOf(came).name == kindOf(id).name
                        && (waitingAtConfirm.contains(id) || identityOf(came) == confirmedAs.value(id));
             };
-            // Each target is seen at its image's version: the run reads one
-            // back before it writes the next, and the last one written is
-            // attached when the run ends, not away restarting nor pulled.
             for (const QString &id : targets.keys()) {
                 if (id == lastWritten && !(endSeen ? attachedAtEnd : devicesThat(attached)).contains(id)) {
-                    if (std::any_of(lateArrivals.begin(), lateArrivals.end(),
-                                    [&](const QString &came) { return takenFor(came, id); }))
+                    if (std::any_of(lateArrivals.begin(), lateArrivals.end(), [&](const QString &came) { return takenFor(came, id); }))
                         notApplicable("I1 (" + id + " not attached)", "a device alike came after the last report");
                     else
                         wrong << id + (plugged.value(id) ? " was away restarting" : " was not attached");
@@ -2026,76 +2010,51 @@ private:
 
     // ---- What an end view tells the user to do ------------------------------------------
 
-    // The steps an end view's instruction stands for, done as a user reads
-    // it, clause by clause: "unplug it" / "disconnect it", "plug it in" /
-    // "connect it with its USB cable", "... only it", "plug in only /
-    // connect only the ... to update", "press Update", "try again". "It" and "the ... to
-    // update" is the device the end view names: the one of its kind the run
-    // left unwritten, a target or the device the record named. Empty: the
-    // text tells nothing to do.
-    QStringList instructionOf(const QString &text, QStringList *devicesToUpdate)
+    // The steps an end view's instruction stands for, done clause by clause
+    // as a user reads it. "It" / "the ... to update" is the device the view
+    // names: of its kind, left unwritten by the run, a target or the one the
+    // record named. Empty: it tells nothing to do.
+    QStringList instructionOf(const QString &text)
     {
-        int position = -1;
-        for (int p = 0; p < 40 && position < 0; ++p) {
-            if (!text.isEmpty() && langText(g_langProgress, 0, p) == text)
-                position = p;
-        }
+        int position = 0;
+        while (position < 40 && (text.isEmpty() || langText(g_langProgress, 0, position) != text))
+            ++position;
         const bool receiver = position % 2 == 1;
-        const auto ofKind = [&](const QString &id) { return isReceiver(id) == receiver && midOf(id) == runMid; };
-        const QString named = devicesThat([&](const QString &id) {
-                                  const bool unwritten = hidsim::updatesBegun(id.toLatin1()) == begunAtConfirm.value(id);
-                                  const bool recorded = recordNames(recordAtConfirm, id)
-                                                        && (recordedIdAtConfirm.isEmpty() || receiverIdOf(id) == recordedIdAtConfirm);
-                                  return ofKind(id) && unwritten && (lastTargets.contains(id) || recorded);
-                              }).value(0);
-        if (position < 0 || named.isEmpty())
-            return {};
-        *devicesToUpdate = QStringList(lastTargets.keys()) << named;
-        // Only it: every other receiver, or mouse on its cable, of any
-        // model unplugged.
-        QStringList onlyNamed;
-        for (const QString &id : devicesThat([&](const QString &id) { return isReceiver(id) == receiver && id != named; }))
-            onlyNamed << "plug " + id + " 0";
-        onlyNamed << "plug " + named + " 1";
+        const QString it = devicesThat([&](const QString &id) {
+                               return isReceiver(id) == receiver && midOf(id) == runMid && unwrittenInRun(id)
+                                      && (lastTargets.contains(id) || recordedAtConfirm(id));
+                           }).value(0);
+        devicesToUpdate = QStringList(lastTargets.keys()) << it;
+        QStringList only;   // every other receiver, or mouse on its cable, unplugged
+        for (const QString &id : devicesThat([&](const QString &id) { return isReceiver(id) == receiver && id != it; }))
+            only << "plug " + id + " 0";
+        only << "plug " + it + " 1";
+        const QStringList out{"plug " + it + " 0"}, in{"plug " + it + " 1"}, press{"press update", "dismiss ok"};
         const QList<QPair<QString, QStringList>> phrases{
-            {"unplug it", {"plug " + named + " 0"}},
-            {"disconnect it", {"plug " + named + " 0"}},
-            {"plug it in", {"plug " + named + " 1"}},
-            {"connect it with its usb cable", {"plug " + named + " 1"}},
-            {"only it", onlyNamed},
-            {"only the receiver to update", onlyNamed},
-            {"only the mouse to update", onlyNamed},
-            {"press update", {"press update", "dismiss ok"}},
-            {"try again", {"press update", "dismiss ok"}}};
+            {"unplug it", out}, {"disconnect it", out}, {"plug it in", in}, {"connect it with", in}, {"only it", only},
+            {"only the receiver to", only}, {"only the mouse to", only}, {"press update", press}, {"try again", press}};
         QStringList steps;
         for (const QString &clause : text.toLower().split(QRegularExpression("[.;:]"))) {
-            QMap<int, QStringList> found;   // by where the phrase stands in the clause
+            QMap<int, QStringList> found;   // in the order they stand
             for (const auto &phrase : phrases) {
-                const int at = clause.indexOf(phrase.first);
-                if (at >= 0)
-                    found.insert(at, phrase.second);
+                if (clause.contains(phrase.first))
+                    found.insert(clause.indexOf(phrase.first), phrase.second);
             }
             for (const QStringList &done : qAsConst(found))
                 steps << done;
         }
-        return steps;
+        return position < 40 && !it.isEmpty() ? steps : QStringList();
     }
 
-    // The user presses Update where it is offered: the list's repair
-    // button, else the settings page of a card of the run's model (the one
-    // opened last while it is there).
+    // Update where it is offered: the list's repair button, else the
+    // settings page of the card opened last, else of a mouse on its cable or
+    // a receiver of the run's model.
     QString pressUpdate()
     {
         showList();
-        if (!repairButton()->isHidden())
-            return "run repair";
-        // The card the user had opened, else a mouse on its cable, else a
-        // receiver.
-        const QStringList cards = devicesThat(
-            [&](const QString &id) { return midOf(id) == runMid && attached(id) && !waits(id); });
-        const auto mouse = std::find_if(cards.begin(), cards.end(), [](const QString &id) { return !isReceiver(id); });
-        const QString card = cards.contains(followedCard) ? followedCard : mouse != cards.end() ? *mouse : cards.value(0);
-        return "run settings " + (card.isEmpty() ? followedCard : card);
+        QStringList cards = devicesThat([&](const QString &id) { return midOf(id) == runMid && attached(id) && !waits(id); });
+        std::stable_partition(cards.begin(), cards.end(), [&](const QString &id) { return id == followedCard || !isReceiver(id); });
+        return !repairButton()->isHidden() ? QString("run repair") : "run settings " + cards.value(0, followedCard);
     }
 
     // ---- The end of a schedule ------------------------------------------------------------
@@ -2436,25 +2395,18 @@ private:
             } else if (w.at(0) == "dismiss") {
                 dismiss(w.at(1));
             } else if (w.at(0) == "follow") {
-                const QStringList instruction = instructionOf(lastClosedText, &devicesToUpdate);
-                violated(instruction.isEmpty(), "I7",
-                         QString("the end view \"%1\" tells nothing to do").arg(lastClosedText));
-                for (int k = 0; k < instruction.size(); ++k)
-                    steps.insert(i + 1 + k, instruction.at(k));
-                steps.insert(i + 1 + instruction.size(), "expect completed");
-                instructionFollowed = lastClosedText;
-                followedCard = lastCard;
+                const QStringList done = instructionOf(lastClosedText) << "expect completed";
+                violated(done.size() == 1, "I7", QString("the end view \"%1\" tells nothing to do").arg(lastClosedText));
+                std::tie(instructionFollowed, followedCard) = std::make_pair(lastClosedText, lastCard);
+                for (int k = done.size() - 1; k >= 0; --k)
+                    steps.insert(i + 1, done.at(k));
             } else if (w.at(0) == "press") {
                 steps.insert(i + 1, pressUpdate());
             } else if (w.at(0) == "expect") {
-                // Followed, an instruction brings every device it was about
-                // onto its image.
-                const QStringList old = devicesThat(
-                    [&](const QString &id) { return devicesToUpdate.contains(id) && !right(id, usableOf(id)); });
+                const QStringList old = devicesThat([&](const QString &id) { return devicesToUpdate.contains(id) && !right(id, usableOf(id)); });
                 violated(lastClosedText != langText(g_langProgress, 0, 1) || !old.isEmpty(), "I7",
-                         QString("after \"%1\", done as it says, the last end view says \"%2\"%3")
-                             .arg(instructionFollowed.isEmpty() ? QString("the schedule") : instructionFollowed,
-                                  lastClosedText, old.isEmpty() ? QString() : ", " + old.join(", ") + " not updated"));
+                         QString("after \"%1\", done as it says: \"%2\", %3 not updated")
+                             .arg(instructionFollowed, lastClosedText, old.join(", ")));
             } else if (w.at(0) == "settle") {
                 settle(w.value(2));
                 settled = true;
