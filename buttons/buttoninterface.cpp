@@ -260,6 +260,7 @@ Buttoninterface::Buttoninterface(QWidget *parent)
     connect(hub, &PostMsg::SigUpDataMacro, this, &Buttoninterface::SlotUpDataMacro);
     connect(hub, &PostMsg::SigMacroRename, this, &Buttoninterface::SlotMacroRename);
     connect(hub, &PostMsg::SigFormReset, this, &Buttoninterface::SlotFormResetButton, Qt::BlockingQueuedConnection);
+    connect(hub, &PostMsg::SigSelectMouseInfo, this, &Buttoninterface::SlotDeviceChosen);
 
     g_worker = new Worker(this);
 
@@ -503,8 +504,7 @@ void Buttoninterface::SlotAllLanguage(int index)
     m_mediaMenu->setTitle(blanks + buttonText(index, kMediaMenuTitle));
     m_fixedDpiMenu->setTitle(blanks + buttonText(index, kFixedDpiMenuTitle));
 
-    for (int i = 0; i < kButtonCount; ++i)
-        buttonWidget(i)->setText(QStringLiteral("        ") + buttonText(index, kDefaultLabelText[i]));
+    showDefaultButtonLabels(index);
     m_macroLabelPrefix = buttonText(index, kMacroLabelPrefix);
     m_profileLabelPrefix = buttonText(index, kProfileLabelPrefix);
 
@@ -523,6 +523,12 @@ void Buttoninterface::SlotAllLanguage(int index)
     }
 
     setMacroEditorTexts(index);
+}
+
+void Buttoninterface::showDefaultButtonLabels(int language)
+{
+    for (int i = 0; i < kButtonCount; ++i)
+        buttonWidget(i)->setText(QStringLiteral("        ") + buttonText(language, kDefaultLabelText[i]));
 }
 
 void Buttoninterface::rebuildProfileItems()

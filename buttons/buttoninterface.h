@@ -183,6 +183,7 @@ public slots:
     void SlotUpDataReportRate(int index);
     void SlotBattery(bool IsCharg, int Number, bool IsText);
     void SlotFormResetButton();
+    void SlotDeviceChosen();
     void SlotMouseIndex(int index);
     void SlotFocusIn(int index);
     void SlotFocusOut();
@@ -354,6 +355,8 @@ private:
     void buildFunctionMenu();
     void styleConstructorWidgets();
     void rebuildProfileItems();
+    // The labels the buttons have before any device told their functions.
+    void showDefaultButtonLabels(int language);
     void setMacroEditorTexts(int index);
     // Shows Save as changed once the repeat mode changes.
     void RepeatModeChanged();

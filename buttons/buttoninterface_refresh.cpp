@@ -277,6 +277,19 @@ void Buttoninterface::SlotMouseIndex(int index)
 
 // ---- The view without device data --------------------------------------------
 
+// A device chosen has told the page nothing yet. What only the device tells
+// (battery, profiles) or what the view without its data leaves (the button
+// labels, the debounce time) goes back to what the page shows before any
+// device, so that a device opened before never lends its values; the full
+// read or the cache fills the rest.
+void Buttoninterface::SlotDeviceChosen()
+{
+    SlotBattery(false, 100, true);
+    ui->ProjectChoose->clear();
+    showDefaultButtonLabels(g_language);
+    ui->spinBoxButton->setValue(0);
+}
+
 void Buttoninterface::SlotFormResetButton()
 {
     g_buttonPageRefreshing = 1;

@@ -185,6 +185,9 @@ void Worker::run()
             } else {
                 hub->postFormReset();
             }
+            // Nothing came from the device, whether the pages show its cache
+            // or the view without data: the user is told.
+            hub->postMouseOffLineo(0);
         }
 
         {
@@ -239,6 +242,11 @@ void Worker::SlotSelectMouseInfo(DeviceAllInfo info)
 void Worker::SlotMainPageChange()
 {
     g_lastStartedOnline = 0;
+    // Back on the list the device server has ended: the next run starts it
+    // again and fills the page anew even for the same device, also one that
+    // still does not answer (its online state alone tells no change).
+    std::lock_guard<std::mutex> lock(m_runMutex);
+    lastPath.clear();
 }
 
 // ---- Discovery on the device page ------------------------------------------

@@ -1,6 +1,7 @@
 // The device worker and the device page's discovery against the simulated
-// device library: starting the server, offline devices and their cache,
-// the lost-device poll, and following the device across USB changes.
+// device library: starting the server, the lost-device poll, and following
+// the device across USB changes. (A device page opened on a device that does
+// not answer: tst_mainwindow.)
 
 #include "deviceenumeration.h"
 #include "devicestate.h"
@@ -29,7 +30,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -132,38 +132,6 @@ private slots:
         runWorker();
         QCOMPARE(hidsim::countCalls("UsbServerC_Start"), 2);
         QTRY_COMPARE_WITH_TIMEOUT(page->fullRefreshCount(), 2, 10000);
-    }
-
-    void offlineWithoutCache()
-    {
-        hidsim::setOnline("M1", false);
-        choose(benchReceiverEntry());
-        runWorker();
-        QVERIFY(page->showsFactoryView());
-        QCOMPARE(int(g_deviceLost), 1);
-        QCOMPARE(int(g_selectedDevice.online), 0);
-        QCOMPARE(hidsim::countCalls("UsbServerC_Start"), 1);
-        QCOMPARE(hidsim::countCalls("UsbServer_ReadAllFlashData"), 1);
-    }
-
-    void offlineWithCache()
-    {
-        FlashDataMap cached;
-        std::memset(&cached, 0, sizeof cached);
-        cached.reportRate = 2;
-        cached.dpiLevel = 4;
-        cached.keyRecords[3].bytes[7] = 0x33;
-        saveDeviceInfo("Device_CID21_MID01.bin", cached);
-
-        hidsim::setOnline("M1", false);
-        choose(benchReceiverEntry());
-        runWorker();
-        QVERIFY(!page->showsFactoryView());
-        QCOMPARE(std::memcmp(&page->shownImage(), &cached, sizeof cached), 0);
-        QCOMPARE(page->reportRateIndex(), 2);
-        // Only the pages see the cached image.
-        QCOMPARE(int(g_flashDataMap.reportRate), 0);
-        QCOMPARE(hidsim::countCalls("UsbServerC_Start"), 1);
     }
 
     void lostDevicePoll()
