@@ -418,9 +418,9 @@ private slots:
 
     // A card whose mouse does not answer, switched off or waiting in update
     // mode behind its receiver (its image in bin/ or not): the page shows the
-    // mouse's cache where there is one, else nothing any device told it, and
-    // never what it showed of the mouse M2 opened before; the offline notice
-    // says why. The device server is started all the same.
+    // mouse's cache where there is one, else nothing any device told it, never
+    // what it showed of the card opened before; the offline notice says why,
+    // and the device server is started all the same.
     void silentMouseOpensWithTheNotice_data()
     {
         QTest::addColumn<QString>("mouse");
@@ -442,8 +442,7 @@ private slots:
         QFETCH(bool, cached);
         QFETCH(QString, before);
         folder.reset(new FirmwareProgramFolder);
-        const QString bench = receiverFixture("R1", 4, 1, "M1") + mouse + mouseFixture("M2", 2, true);
-        QVERIFY(startSettingsBench(*folder, bench, 0, image));
+        QVERIFY(startSettingsBench(*folder, receiverFixture("R1", 4, 1, "M1") + mouse + mouseFixture("M2", 2, true), 0, image));
         FlashDataMap cache;
         hidsim::factoryImage(1, reinterpret_cast<unsigned char *>(&cache));
         cache.debounceTime = 5;
@@ -452,7 +451,7 @@ private slots:
         build();
         Dialog *frame = window->framePage();
         Buttoninterface *page = frame->buttonPage();
-        const auto told = [page] {
+        const auto told = [page] {   // battery, profile, charging mark, buttons, debounce
             QStringList shown{page->batteryText(), page->findChild<QComboBox *>("ProjectChoose")->currentText(),
                               QString::number(page->findChild<QLabel *>("label")->isHidden())};
             for (int button = 0; button < Buttoninterface::kButtonCount; ++button)
@@ -460,19 +459,17 @@ private slots:
             return shown << page->findChild<QSpinBox *>("spinBoxButton")->text();
         };
         const QStringList untold = told();
-        const auto open = [frame](const char *id) {
+        const auto open = [frame](const QString &id) {
             for (int n = 0; n < g_shownDevices.size(); ++n) {
-                if (g_shownDevices.at(n).devicePath == QString::fromStdString(hidsim::pathOf(id)))
-                    QTest::mouseClick(frame->deviceListPage()->findChild<QToolButton *>(QString("btn%1").arg(n)),
-                                      Qt::LeftButton);
+                if (g_shownDevices.at(n).devicePath == QString::fromStdString(hidsim::pathOf(id.toLatin1())))
+                    QTest::mouseClick(frame->deviceListPage()->findChild<QToolButton *>(QString("btn%1").arg(n)), Qt::LeftButton);
             }
         };
         DialogAnswerer answerer;
         answerer.answers = QStringList{"UpDataParam=wait"};   // it closes by itself
         if (!before.isEmpty()) {
-            open(before.toLatin1().constData());
-            QTRY_VERIFY(page->fullRefreshCount() == 1 && answerer.said.size() == 1
-                        && !QApplication::activeModalWidget());
+            open(before);
+            QTRY_VERIFY(page->fullRefreshCount() == 1 && answerer.said.size() == 1 && !QApplication::activeModalWidget());
             QVERIFY(told() != untold);
             QTest::mouseClick(frame->form()->toolButton, Qt::LeftButton);
         }
@@ -481,11 +478,11 @@ private slots:
         hidsim::clearCalls();
         open("R1");
         QTRY_COMPARE(answerer.said, QStringList{"MouseOffLine: " + langText(g_langMouseOffLine, 0, 0)});
-        // Of these the cache tells the debounce time alone.
+        // Of these the cache tells the debounce time alone; it is for the page alone.
         QCOMPARE(told(), untold.mid(0, untold.size() - 1) << (cached ? "5ms" : untold.last()));
         QCOMPARE(page->showsFactoryView(), !cached);
         QCOMPARE(std::memcmp(&page->shownImage(), &cache, sizeof cache) == 0, cached);
-        QVERIFY(std::memcmp(&g_flashDataMap, &live, sizeof live) == 0);   // the cache is for the page alone
+        QVERIFY(std::memcmp(&g_flashDataMap, &live, sizeof live) == 0);
         QVERIFY(hidsim::countCalls("UsbServerC_Start") == 1 && hidsim::countCalls("UsbServer_ReadAllFlashData") == 1);
     }
 

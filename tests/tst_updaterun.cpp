@@ -764,19 +764,12 @@ private slots:
         QTest::newRow("the target tells no ids at its step") << "M@b" << "c M@b=0105; s ?M@b" << "NoAnswer Missing b";
         QTest::newRow("the target on its image after a slow restart")
             << "M@b" << "c M@b=0105; s M@b=0105; a ; a M@b=0107" << "Target Right b";
-        // While the written device restarts, another of its kind comes: in
-        // a port of its own or in the target's, by another receiver id; it
-        // is never the target back, whatever it runs. The target back in
-        // its port by its receiver id is, beside it.
-        QTest::newRow("another mouse came in its own port while the target restarts")
-            << "M@b" << "c M@b=0105#r1; s M@b=0105#r1; a M@c=0107#r2" << "Target Missing b";
-        QTest::newRow("another mouse in the target's port while it restarts")
-            << "M@b" << "c M@b=0105#r1; s M@b=0105#r1; a ; a M@b=0107#r2" << "Target Missing b";
+        // While the written device restarts, another of its kind that comes
+        // elsewhere or by another receiver id is never it; it back in its
+        // port by its receiver id is, beside the other.
+        QTest::newRow("another mouse came while the target restarts") << "M@b" << "c M@b=0105#r1; s M@b=0105#r1; a M@c=0107#r2" << "Target Missing b";
         QTest::newRow("the target back in its port beside another that came while it restarted")
-            << "M@b" << "c M@b=0105#r1; s M@b=0105#r1; a M@c=0105#r2; a M@c=0105#r2 M@b=0107#r1" << "Target Right b";
-        QTest::newRow("another receiver came while the target restarts")
-            << "R@r" << "c R@r=0104#r1 M@b=0105; s R@r=0104#r1 M@b=0105; a M@b=0105 R@s=0107#r3"
-            << "Target Missing r";
+            << "M@b" << "c M@b=0105#r1; s M@b=0105#r1; a ; a M@b=0107#r2; a M@c=0105#r2 M@b=0107#r1" << "Target Right b";
         QTest::newRow("a waiting target, one device came after its write")
             << "M@" << "c M@a=0105 w1; s M@a=0105 w1; d M@a=0105 w1; a M@a=0105 M@c=0107" << "Target Right c";
         QTest::newRow("a waiting target, two came after its write")

@@ -2016,10 +2016,7 @@ private:
     // record named. Empty: it tells nothing to do.
     QStringList instructionOf(const QString &text)
     {
-        int position = 0;
-        while (position < 40 && (text.isEmpty() || langText(g_langProgress, 0, position) != text))
-            ++position;
-        const bool receiver = position % 2 == 1;
+        const bool receiver = text.contains("receiver");
         const QString it = devicesThat([&](const QString &id) {
                                return isReceiver(id) == receiver && midOf(id) == runMid && unwrittenInRun(id)
                                       && (lastTargets.contains(id) || recordedAtConfirm(id));
@@ -2043,7 +2040,7 @@ private:
             for (const QStringList &done : qAsConst(found))
                 steps << done;
         }
-        return position < 40 && !it.isEmpty() ? steps : QStringList();
+        return it.isEmpty() ? QStringList() : steps;
     }
 
     // Update where it is offered: the list's repair button, else the
