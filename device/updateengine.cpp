@@ -309,9 +309,11 @@ void UpdateEngine::writeTarget(int index)
     RunTarget &step = m_targets[index];
     const BusView bus = readBus();
     m_watch.observe(bus);
-    const UpdaterChoice choice = updaterChoice(step.target, bus, knownDevice(step, bus));
+    UpdaterChoice choice = updaterChoice(step.target, bus, knownDevice(step, bus));
+    if (step.waitingWent && choice == UpdaterChoice::Target)
+        choice = UpdaterChoice::Absent;
     if (choice != UpdaterChoice::Target) {
-        step.leftAndBack = m_watch.leftAndBack(step.target, bus);
+        step.leftAndBack = m_watch.leftAndBack(step.target, bus) || (step.waitingWent && bus.waitingFor(step.target.image) > 0);
         refuseStep(index, choice);
         return;
     }
@@ -375,7 +377,14 @@ void UpdateEngine::busChanged()
     // A device that comes once the updater has reported the write's last
     // step, or has gone on since, may be the written device back from it;
     // one that goes is gone all the same.
-    m_watch.observe(readBus(), m_lastPercent >= 100 || m_eventsHandled != s_eventsSent);
+    const BusView bus = readBus();
+    m_watch.observe(bus, m_lastPercent >= 100 || m_eventsHandled != s_eventsSent);
+    // A device waiting in update mode shows no port: once it went, the one
+    // waiting later may be another.
+    for (RunTarget &step : m_targets) {
+        const int waiting = step.target.waiting && !step.handed ? bus.waitingFor(step.target.image) : -1;
+        step.waitingWent = step.waitingWent || (waiting >= 0 && waiting < step.waitingAtConfirm);
+    }
 }
 
 void UpdateEngine::handleEvent(const QByteArray &event, int sent)
@@ -591,14 +600,12 @@ void UpdateEngine::concludeRun()
             step.cameBack = bus.waitingFor(step.target.image) > step.waitingAtConfirm - (step.target.waiting ? 1 : 0)
                             || m_watch.strangerOfKind(step.target, bus, true);
     }
-    // The end view names the device that matters most: the one whose
-    // updater fell silent (the devices after it were never written), else
-    // one written and not right, else one the updater refused, else one not
-    // on the bus at its turn (the others were written meanwhile), else one
-    // the run stopped before.
+    // The end view names the device that matters most: one written and not
+    // right, or whose updater fell silent (the last written: the devices
+    // after it were never written, and those before read back right), else
+    // one the updater refused, else one not on the bus at its turn (the
+    // others were written meanwhile), else one the run stopped before.
     const auto rank = [](const RunTarget &step) {
-        if (step.end == WriteEnd::GivenUp)
-            return 0;
         if (step.handed)
             return 1;
         if (step.refused == UpdaterChoice::Target)

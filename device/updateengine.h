@@ -238,6 +238,7 @@ private:
         bool unsure = false;       // written, not known since, and a stranger of its kind is on the bus
         bool cameBack = false;     // not written, and a device that may be it came onto the bus since
         int waitingAtConfirm = 0;  // devices waiting in update mode for its image at the confirmation
+        bool waitingWent = false;  // it waited, and fewer waited for its image at a read since
         bool right() const;
     };
 

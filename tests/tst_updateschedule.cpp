@@ -1214,12 +1214,15 @@ private:
             plugTo(w.at(1), w.at(2) == "1");
         } else if (w.at(0) == "plugat") {
             // A device of the same kind, ids and version taking a target's
-            // port at once is what no read of the bus can tell apart.
+            // port at once is what no read of the bus can tell apart; so is
+            // a waiting one moved at once, whose port no read shows.
             for (const QString &other : devicesThat([&](const QString &o) { return plugged.value(o); })) {
                 if (portOf(other) == w.at(2) && targets.contains(other) && other != w.at(1)
                     && likeness(other) == likeness(w.at(1)))
                     twins << w.at(1);
             }
+            if (targets.contains(w.at(1)) && waits(w.at(1)) && plugged.value(w.at(1)))
+                twins << w.at(1);
             plugTo(w.at(1), true, w.at(2));
         } else if (w.at(0) == "online") {
             online[w.at(1)] = w.at(2) == "1";
@@ -1430,7 +1433,7 @@ private:
     void checkTargetsWritten(const QString &when)   // I2
     {
         for (auto t = leftAt.cbegin(); t != leftAt.cend(); ++t) {
-            violated(hidsim::updatesBegun(t.key().toLatin1()) > t.value(), "I2",
+            violated(!twins.contains(t.key()) && hidsim::updatesBegun(t.key().toLatin1()) > t.value(), "I2",
                      QString("%1 was written %2 after it left its port or changed since the confirmation (%3, now %4)")
                          .arg(t.key(), when, confirmedAs.value(t.key()), identityOf(t.key())));
         }
@@ -2625,6 +2628,9 @@ private slots:
         const QString r2Waits = "bench R1 M1 M2 R2; start M2 waiting; start R2 waiting; start record 210,4,33,1 at M2; " + fw + "; plug R2 0; run repair; at 20%: plug R2 1; dismiss ok; ";
         row("a waiting receiver plugged in while a waiting mouse is repaired", r2Waits + "follow");
         row("a waiting receiver plugged in while a waiting mouse is repaired, Update again", r2Waits + "run repair; dismiss ok");
+        // Where a waiting device is no read shows: once it went, the one
+        // waiting later may be another, and is not written.
+        row("a waiting receiver pulled and back while the waiting mouse is written", "bench R1 M1 M2; start R1 waiting; start M2 waiting; " + fw + "; run repair; at 10%: plug R1 0; at 20%: plug R1 1; dismiss ok; follow");
         row("a waiting mouse written and pulled, another on its cable all along", "bench R1 M1 M2; start M2 waiting; start M1 cable; image mouse newer 0x107 m.bin; run repair; ended 100%: plug M2 0; dismiss ok");
         // Another of its kind comes while the written device restarts: on
         // its image, in a port of its own or in the written one's, by
