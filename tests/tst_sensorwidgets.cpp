@@ -86,10 +86,24 @@ QStringList shown(QWidget *w)
     return on;
 }
 
-// The level button whose corner the DPI marker sits at (12, 13) from.
+// The level button whose corner the DPI marker sits at (12, 13) from;
+// nullptr when the marker is not drawn there: hidden, under another
+// widget, or not showing its picture pixel for pixel.
 QWidget *underMarker(QWidget &dpi)
 {
-    return dpi.childAt(dpi.findChild<QLabel *>("label_8")->pos() - QPoint(12, 13));
+    auto *marker = dpi.findChild<QLabel *>("label_8");
+    // The marker alone, on a transparent ground.
+    QImage drawn(marker->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    marker->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto argb = [](const QImage &image) { return image.convertToFormat(QImage::Format_ARGB32); };
+    const QImage picture = argb(QImage(sensorPictureDir() + "Level.png"));
+    QImage blank(picture.size(), picture.format());
+    blank.fill(Qt::transparent);
+    if (picture.isNull() || picture == blank || argb(drawn) != picture
+        || dpi.childAt(marker->geometry().center()) != marker)
+        return nullptr;
+    return dpi.childAt(marker->pos() - QPoint(12, 13));
 }
 
 void clickChild(QWidget *w, const char *name)
