@@ -840,8 +840,11 @@ private slots:
                 if (!std::exchange(ended, true))
                     watch.writeEnded();
                 watch.observe(last);
-                if (!watch.known(wanted, last))
-                    watch.adoptComeBack(wanted, last);
+                // Whether it took the device back is whether it is known now.
+                if (!watch.known(wanted, last)) {
+                    const bool adopted = watch.adoptComeBack(wanted, last);
+                    QCOMPARE(adopted, watch.known(wanted, last) != nullptr);
+                }
             } else {
                 watch.observe(last);
             }

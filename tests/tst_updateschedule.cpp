@@ -824,7 +824,7 @@ private:
     // At the confirmation: what was attached, the record and its receiver
     // id. The end view closed last, with its run's card and targets, and
     // the instruction followed, with its card and devices.
-    QStringList attachedAtConfirm, recordAtConfirm, devicesToUpdate;
+    QStringList attachedAtConfirm, waitingAtConfirm, recordAtConfirm, devicesToUpdate;
     QByteArray recordedIdAtConfirm;
     QString lastClosedText, instructionFollowed, lastCard, followedCard;
     QMap<QString, int> lastTargets;
@@ -1308,8 +1308,14 @@ private:
                 return attached(id) && isReceiver(id) == receiver
                        && (!writtenNow.contains(id) || leftAt.contains(id));
             }).isEmpty();
+            // Nor that it failed while, written from a port and not left
+            // waiting, it is away beside one of its kind that came since:
+            // which one is which cannot be told.
+            const bool awayBesideNew = std::any_of(writtenNow.begin(), writtenNow.end(), [&](const QString &id) {
+                return !attached(id) && !waits(id) && !waitingAtConfirm.contains(id);
+            }) && !devicesThat([&](const QString &id) { return attached(id) && isReceiver(id) == receiver && !attachedAtConfirm.contains(id); }).isEmpty();
             violated(runEnded && ((!writtenNow.isEmpty() && (says({progressText(11 + !receiver)})
-                                                             || (says({progressText(3 + !receiver)}) && allRight)))
+                                                             || (says({progressText(3 + !receiver)}) && (allRight || awayBesideNew))))
                                   || (says({progressText(21 + !receiver)}) && !newcomer)),
                      "I5", QString("the end view says \"%1\" after %2 was written").arg(text, writtenNow.join(", ")));
         }
@@ -1827,7 +1833,7 @@ private:
         twins.clear();
         for (const QString &id : targets.keys())
             confirmedAs[id] = identityOf(id);
-        const QStringList waitingAtConfirm = devicesThat(waits);
+        waitingAtConfirm = devicesThat(waits);
         attachedAtConfirm = devicesThat(attached);
         recordAtConfirm = readUpdateFailFields();
         recordedIdAtConfirm = readUpdateFailDevice().receiverId;
