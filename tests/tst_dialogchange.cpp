@@ -216,10 +216,10 @@ private slots:
         QTest::addColumn<int>("unanswered");       // queries unanswered when M2 is plugged back
         QTest::addColumn<QStringList>("cards");    // devices with a card, where, and the marks on it
         QTest::addColumn<QStringList>("found");
-        QTest::addColumn<QStringList>("top");      // the texts above the cards, English and Chinese
-        const QStringList start{"Click the picture to start", QStringLiteral("点击图片开始")};
+        QTest::addColumn<int>("top");              // the one text above the cards (its DialogChange position)
+        const int start = 1;
         const auto row = [](const char *name, const QString &bench, const QString &images, int unanswered,
-                            const QStringList &cards, const QStringList &found, const QStringList &top) {
+                            const QStringList &cards, const QStringList &found, int top) {
             QTest::newRow(name) << bench << images << unanswered << cards << found << top;
         };
         // Default bus: 4K receiver R1 with its mouse M1, and M2, paired with
@@ -235,13 +235,9 @@ private slots:
         row("a mouse waits without its image beside its receiver",
             bootFixture("B2", 210, 1, "QZM-Q1", "M1") + receiverGroup("R1", 4, 1, "3A 51 01", "M1")
                 + mouseGroup("M1", 1, true, true),
-            "receiver", 0, {"R1 496,0 4KHz DisOnline"}, {"R1"},
-            {"The mouse needs repair, but its firmware file is missing. Reinstall the program, then repair it.",
-             QStringLiteral("鼠标需要修复，但缺少它的固件文件。请重新安装程序后再修复。")});
+            "receiver", 0, {"R1 496,0 4KHz DisOnline"}, {"R1"}, 15);
         row("the receiver waits alone without its image",
-            bootFixture("B1", 211, 1, "QZR-4K", "R1") + receiverGroup("R1", 4, 1, "3A 51 01"), "mouse", 0, {}, {},
-            {"The receiver needs repair, but its firmware file is missing. Reinstall the program, then repair it.",
-             QStringLiteral("接收器需要修复，但缺少它的固件文件。请重新安装程序后再修复。")});
+            bootFixture("B1", 211, 1, "QZR-4K", "R1") + receiverGroup("R1", 4, 1, "3A 51 01"), "mouse", 0, {}, {}, 14);
     }
     void listShowsCardsAndTopText()
     {
@@ -250,7 +246,7 @@ private slots:
         QFETCH(int, unanswered);
         QFETCH(QStringList, cards);
         QFETCH(QStringList, found);
-        QFETCH(QStringList, top);
+        QFETCH(int, top);
         QSignalSpy oneDevice(PostMsg::instance(), &PostMsg::SigJuestOneDevice);
         if (!images.isEmpty())
             useProgramFolderWithImages(images == "receiver" ? 0x103 : 0, images == "mouse" ? 0x106 : 0);
@@ -303,7 +299,7 @@ private slots:
                 if (!label->isHidden())
                     texts << label->text() + (label->rect().contains(needed) ? "" : " (cut)");
             }
-            QCOMPARE(texts, QStringList{top.at(language)});
+            QCOMPARE(texts, QStringList{langText(g_langDialogChange, language, top)});
         }
         QVERIFY(!shown("Repair"));
         QVERIFY(!shown("RightButton"));

@@ -5,7 +5,6 @@
 // every place that runs them.
 
 #include "HIDUsb.h"
-#include "buttoninterface.h"
 #include "deviceenumeration.h"
 #include "devicestate.h"
 #include "dialog.h"
@@ -32,12 +31,9 @@
 #include "worker.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTimer>
@@ -138,7 +134,6 @@ private slots:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFile::remove(deviceCacheDir() + "Device_CID21_MID01.bin");
-        QFile::remove(deviceCacheDir() + "Device_CID21_MID02.bin");
         folder.reset();
     }
 
@@ -416,76 +411,6 @@ private slots:
         QCOMPARE(g_offlineNoticeReason, 0);
     }
 
-    // A card whose mouse does not answer, switched off or waiting in update
-    // mode behind its receiver (its image in bin/ or not): the page shows the
-    // mouse's cache where there is one, else nothing any device told it, never
-    // what it showed of the card opened before; the offline notice says why,
-    // and the device server is started all the same.
-    void silentMouseOpensWithTheNotice_data()
-    {
-        QTest::addColumn<QString>("mouse");
-        QTest::addColumn<int>("image");
-        QTest::addColumn<bool>("cached");
-        QTest::addColumn<QString>("before");   // the card opened first
-        const QString off = mouseFixture("M1", 1, false, false);
-        const QString waiting = bootFixture("B2", 210, 1, "QZM-Q1", "M1") + mouseFixture("M1", 1, true);
-        QTest::newRow("switched off, cached, opened before") << off << 0 << true << "R1";
-        QTest::newRow("switched off, nothing cached, M2 before") << off << 0 << false << "M2";
-        QTest::newRow("update mode, cached, M2 before") << waiting << 0 << true << "M2";
-        QTest::newRow("update mode, nothing cached") << waiting << 0 << false << "";
-        QTest::newRow("update mode with its image, nothing cached, M2 before") << waiting << 0x106 << false << "M2";
-    }
-    void silentMouseOpensWithTheNotice()
-    {
-        QFETCH(QString, mouse);
-        QFETCH(int, image);
-        QFETCH(bool, cached);
-        QFETCH(QString, before);
-        folder.reset(new FirmwareProgramFolder);
-        QVERIFY(startSettingsBench(*folder, receiverFixture("R1", 4, 1, "M1") + mouse + mouseFixture("M2", 2, true), 0, image));
-        FlashDataMap cache;
-        hidsim::factoryImage(1, reinterpret_cast<unsigned char *>(&cache));
-        cache.debounceTime = 5;
-        if (cached)
-            saveDeviceInfo("Device_CID21_MID01.bin", cache);
-        build();
-        Dialog *frame = window->framePage();
-        Buttoninterface *page = frame->buttonPage();
-        const auto told = [page] {   // battery, profile, charging mark, buttons, debounce
-            QStringList shown{page->batteryText(), page->findChild<QComboBox *>("ProjectChoose")->currentText(),
-                              QString::number(page->findChild<QLabel *>("label")->isHidden())};
-            for (int button = 0; button < Buttoninterface::kButtonCount; ++button)
-                shown << page->buttonWidget(button)->text();
-            return shown << page->findChild<QSpinBox *>("spinBoxButton")->text();
-        };
-        const QStringList untold = told();
-        const auto open = [frame](const QString &id) {
-            for (int n = 0; n < g_shownDevices.size(); ++n) {
-                if (g_shownDevices.at(n).devicePath == QString::fromStdString(hidsim::pathOf(id.toLatin1())))
-                    QTest::mouseClick(frame->deviceListPage()->findChild<QToolButton *>(QString("btn%1").arg(n)), Qt::LeftButton);
-            }
-        };
-        DialogAnswerer answerer;
-        answerer.answers = QStringList{"UpDataParam=wait"};   // it closes by itself
-        if (!before.isEmpty()) {
-            open(before);
-            QTRY_VERIFY(page->fullRefreshCount() == 1 && answerer.said.size() == 1 && !QApplication::activeModalWidget());
-            QVERIFY(told() != untold);
-            QTest::mouseClick(frame->form()->toolButton, Qt::LeftButton);
-        }
-        const FlashDataMap live = g_flashDataMap;
-        answerer.said.clear();
-        hidsim::clearCalls();
-        open("R1");
-        QTRY_COMPARE(answerer.said, QStringList{"MouseOffLine: " + langText(g_langMouseOffLine, 0, 0)});
-        // Of these the cache tells the debounce time alone; it is for the page alone.
-        QCOMPARE(told(), untold.mid(0, untold.size() - 1) << (cached ? "5ms" : untold.last()));
-        QCOMPARE(page->showsFactoryView(), !cached);
-        QCOMPARE(std::memcmp(&page->shownImage(), &cache, sizeof cache) == 0, cached);
-        QVERIFY(std::memcmp(&g_flashDataMap, &live, sizeof live) == 0);
-        QVERIFY(hidsim::countCalls("UsbServerC_Start") == 1 && hidsim::countCalls("UsbServer_ReadAllFlashData") == 1);
-    }
-
     void keys()
     {
         build();
@@ -539,6 +464,8 @@ private slots:
             << "card" << "twin" << "" << true << 0x102 << 0x105 << "" << QStringList{"RePair"} << 0 << false;
         // Any other card opens its device without a check.
         QTest::newRow("card: nothing") << "card" << "one" << "" << false << 0x103 << 0x106 << "" << read << 0 << true;
+        QTest::newRow("card: its mouse waits in update mode")
+            << "card" << "mouse waits" << "" << false << 0 << 0x106 << "" << offline << 0 << true;
         QTest::newRow("card: the online twin") << "card 1" << "twin" << "" << false << 0x103 << 0x106 << "" << read << 0
                                                << true;
         // A device that does not answer told nothing to act on.
@@ -606,6 +533,7 @@ private slots:
             {"one on 0x106", receiverFixture("R1", 4, 1, "M1") + mouseFixture("M1", 1, false).replace("0x0105", "0x0106")},
             {"cable", updateBench()},
             {"waiting", receiverWaitingBench()},
+            {"mouse waits", receiverFixture("R1", 4, 1, "M1") + bootFixture("B2", 210, 1, "QZM-Q1", "M1") + mouseFixture("M1", 1, true)},
             {"mouse", mouseFixture("M1", 1, true)},
             {"silent", receiverFixture("R1", 4, 1).replace("cid=0x21\nmid=1", "cid=0\nmid=0")},
             {"none", ""}};

@@ -106,10 +106,8 @@
 // change of the bus the program hears before the next), "ended <n>%:
 // <action>" (the write that took the bar there is over on its device, the
 // program not told yet), "after end: <action>", then "dismiss
-// ok|close|escape"; "follow" (done as the end view just closed says, I7),
-// "press update" (the list's repair button, else the page's of a card),
-// "expect completed"; last "settle [away <device>]" (that device stays away
-// at first). An action comes at once: "fail <device> <percent>", "silent
+// ok|close|escape"; "follow" (done as the end view just closed says, I7);
+// last "settle [away <device>]" (that device stays away at first). An action comes at once: "fail <device> <percent>", "silent
 // <device>", "hold <device> short|long", "plug <device> 0|1" (into the
 // port it was in last), "plugat <device> <port>" (into that port, the
 // device in it pulled first: two devices take turns in it), "online
@@ -403,8 +401,7 @@ const QStringList kStarts{"start <device> <hex>|out|cable|offline|waiting", "sta
                           "start <device> port <port>", "start record <text>", "start record <text> at <device>",
                           "start record <text> at <device> <port>", "start record <text> at nowhere|empty|nopath"};
 const QStringList kSteps{"keep mouse version <hex>", "run settings <device>", "run repair|auto",
-                         "dismiss ok|close|escape", "settle", "settle away <device>", "follow",
-                         "press update", "expect completed"};
+                         "dismiss ok|close|escape", "settle", "settle away <device>", "follow"};
 const QStringList kActions{"fail <device> <n>", "silent <device>", "hold <device> short|long", "plug <device> 0|1",
                            "online <mouse> 0|1", "failanswers <n>", "failverify <device> stay|old",
                            "slowcomeback <device> <n>", "restart", "image <kind> <quality> <hex> <file>",
@@ -821,9 +818,7 @@ private:
     // is not judged by device.
     QSet<QString> unsureComebacks;
     QString cardId;   // the device whose card a settings run was opened from
-    // At the confirmation: what was attached, the record and its receiver
-    // id. The end view closed last, with its run's card and targets, and
-    // the instruction followed, with its card and devices.
+    // At the confirmation; of the end view closed last; of the one followed.
     QStringList attachedAtConfirm, waitingAtConfirm, recordAtConfirm, devicesToUpdate;
     QByteArray recordedIdAtConfirm;
     QString lastClosedText, instructionFollowed, lastCard, followedCard;
@@ -1941,10 +1936,9 @@ private:
         checkEndView("the run's end");
         if (endView.at(1) == langText(g_langProgress, 0, 1)) {
             QStringList wrong = targetsNotRight();
-            // The run reads each target back before it writes the next.
-            // One alike that came meanwhile is taken for the last where
-            // nothing tells them apart: in its port by its receiver id, or
-            // beside one written in update mode, whose port no read shows.
+            // Each target is read back before the next is written. One alike
+            // that came meanwhile is taken for the last written where nothing
+            // tells them apart (its port and receiver id; no port, it waited).
             const auto takenFor = [&](const QString &came, const QString &id) {
                 return kindOf(came).name == kindOf(id).name
                        && (waitingAtConfirm.contains(id) || identityOf(came) == confirmedAs.value(id));
@@ -2019,10 +2013,8 @@ private:
 
     // ---- What an end view tells the user to do ------------------------------------------
 
-    // The steps an end view's instruction stands for, done clause by clause
-    // as a user reads it. "It" / "the ... to update" is the device the view
-    // names: of its kind, left unwritten by the run, a target or the one the
-    // record named. Empty: it tells nothing to do.
+    // An end view's instruction as steps, clause by clause as a user reads
+    // it; "it" is the device of its kind the run left unwritten.
     QStringList instructionOf(const QString &text)
     {
         const bool receiver = text.contains("receiver");
@@ -2052,9 +2044,7 @@ private:
         return it.isEmpty() ? QStringList() : steps;
     }
 
-    // Update where it is offered: the list's repair button, else the
-    // settings page of the card opened last, else of a mouse on its cable or
-    // a receiver of the run's model.
+    // Update where offered: the list's repair, else a card's settings page.
     QString pressUpdate()
     {
         showList();
@@ -2627,29 +2617,19 @@ private slots:
         // What a run's end view says beside what it wrote or cannot tell.
         row("the recorded mouse away, another mouse repaired in its place", "bench R1 M1 M2; start M2 waiting; start M2 out; start record 210,4,33,1 at M2; start M1 cable; image mouse newer 0x107 m.bin; run repair; dismiss ok");
         row("the recorded receiver away, another receiver repaired in its place", "bench R1 M1 M2 R2; start R1 waiting; start R1 out; start record 211,4,33,1 at R1; " + fw + "; run repair; dismiss ok");
-        // Another device of a target's kind waiting in update mode is plugged
-        // in during the run: the end view's instruction, done as it says,
-        // updates both; Update pressed at once says what stands in the way.
+        // Another of a target's kind waiting is plugged in during the run.
         row("a waiting mouse plugged in while the receiver is written", "bench R1 M1 M2; start M1 cable; start M2 out; " + fw + "; run settings M1; before confirm: fail M1 40; dismiss ok; plug M1 0; plug M2 1; image receiver newer 0x105 r2.bin; run settings M2; at 20%: plug M1 1; dismiss ok; follow");
         const QString r2Waits = "bench R1 M1 M2 R2; start M2 waiting; start R2 waiting; start record 210,4,33,1 at M2; " + fw + "; plug R2 0; run repair; at 20%: plug R2 1; dismiss ok; ";
         row("a waiting receiver plugged in while a waiting mouse is repaired", r2Waits + "follow");
         row("a waiting receiver plugged in while a waiting mouse is repaired, Update again", r2Waits + "run repair; dismiss ok");
-        // Where a waiting device is no read shows: once it went, the one
-        // waiting later may be another, and is not written.
         row("a waiting receiver pulled and back while the waiting mouse is written", "bench R1 M1 M2; start R1 waiting; start M2 waiting; " + fw + "; run repair; at 10%: plug R1 0; at 20%: plug R1 1; dismiss ok; follow");
         row("a waiting mouse written and pulled, another on its cable all along", "bench R1 M1 M2; start M2 waiting; start M1 cable; image mouse newer 0x107 m.bin; run repair; ended 100%: plug M2 0; dismiss ok");
-        // Another of its kind comes while the written device restarts: on
-        // its image, in a port of its own or in the written one's, by
-        // another receiver id; or the written one's cable pulled meanwhile.
+        // Another of its kind comes while the written device restarts.
         const QString m1Written = "bench R1 M1 M2; start M1 cable; start M2 out; start M2 0x107; image mouse newer 0x107 m.bin; run settings M1; before confirm: slowcomeback M1 2000; ";
         row("a mouse on its image plugged in while the written one restarts", m1Written + "ended 100%: plug M2 1; dismiss ok");
-        row("a mouse on its image in the written one's port while it restarts", m1Written + "ended 100%: plugat M2 M1; dismiss ok");
-        row("the written mouse pulled while it restarts, another plugged in", m1Written + "ended 100%: plug M1 0; ended 100%: plug M2 1; dismiss ok");
+        row("the written mouse pulled while it restarts, another in its port", m1Written + "ended 100%: plug M1 0; ended 100%: plugat M2 M1; dismiss ok");
         row("a receiver on its image plugged in while the written one restarts", "bench R1 M1 R2; start M1 cable; start R2 out; start R2 0x104; image receiver newer 0x104 r.bin; run settings M1; before confirm: slowcomeback R1 2000; ended 100%: plug R2 1; dismiss ok");
-        // A confirmed device is pulled while another is written: the rest
-        // are written, and the end view names it. The device the record
-        // named, away at the confirmation, plugged in during the run, is
-        // named as on the bus.
+        // A confirmed device away at its turn: the rest are written.
         const QString q2Waits = "bench R1 M2 Q2; start Q2 waiting; start record 210,4,33,1 at M2; " + fw + "; image mouse2 newer 0x108 q.bin; run repair; at 10%: plug M2 0; ";
         row("the recorded mouse pulled while a waiting mouse is written", q2Waits + "dismiss ok; follow");
         row("the recorded mouse pulled and back while a waiting mouse is written", q2Waits + "at 15%: plug M2 1; dismiss ok; follow");

@@ -1,7 +1,6 @@
 // The device worker and the device page's discovery against the simulated
-// device library: starting the server, the lost-device poll, and following
-// the device across USB changes. (A device page opened on a device that does
-// not answer: tst_mainwindow.)
+// device library: starting the server, offline devices and their cache,
+// the lost-device poll, and following the device across USB changes.
 
 #include "deviceenumeration.h"
 #include "devicestate.h"
@@ -27,9 +26,11 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QComboBox>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -58,6 +59,12 @@ void choose(const DeviceAllInfo &device)
 bool finished()
 {
     return g_worker && g_worker->isFinished();
+}
+
+// What only a device tells the page: its battery and profiles.
+QStringList toldBy(Buttoninterface &page)
+{
+    return {page.batteryText(), page.findChild<QComboBox *>("ProjectChoose")->currentText()};
 }
 
 } // namespace
@@ -132,6 +139,51 @@ private slots:
         runWorker();
         QCOMPARE(hidsim::countCalls("UsbServerC_Start"), 2);
         QTRY_COMPARE_WITH_TIMEOUT(page->fullRefreshCount(), 2, 10000);
+    }
+
+    void offlineWithoutCache()
+    {
+        // The page showed the mouse while it answered: none of it stays.
+        const QStringList untold = toldBy(*page);
+        choose(benchReceiverEntry());
+        runWorker();
+        QTRY_VERIFY_WITH_TIMEOUT(page->fullRefreshCount() == 1 && toldBy(*page) != untold, 10000);
+        UsbServer_Exit();   // back on the list
+        PostMsg::instance()->postMainPageChange();
+        hidsim::clearCalls();
+        QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
+        hidsim::setOnline("M1", false);
+        choose(benchReceiverEntry());
+        runWorker();
+        QTRY_COMPARE(offline.count(), 1);   // nothing came: the user is told
+        QVERIFY(page->showsFactoryView());
+        QCOMPARE(toldBy(*page), untold);
+        QCOMPARE(int(g_deviceLost), 1);
+        QCOMPARE(int(g_selectedDevice.online), 0);
+        QCOMPARE(hidsim::countCalls("UsbServerC_Start"), 1);
+        QCOMPARE(hidsim::countCalls("UsbServer_ReadAllFlashData"), 1);
+    }
+
+    void offlineWithCache()
+    {
+        FlashDataMap cached;
+        std::memset(&cached, 0, sizeof cached);
+        cached.reportRate = 2;
+        cached.dpiLevel = 4;
+        cached.keyRecords[3].bytes[7] = 0x33;
+        saveDeviceInfo("Device_CID21_MID01.bin", cached);
+
+        QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
+        hidsim::setOnline("M1", false);
+        choose(benchReceiverEntry());
+        runWorker();
+        QTRY_COMPARE(offline.count(), 1);   // its cache is not the mouse's answer
+        QVERIFY(!page->showsFactoryView());
+        QCOMPARE(std::memcmp(&page->shownImage(), &cached, sizeof cached), 0);
+        QCOMPARE(page->reportRateIndex(), 2);
+        // Only the pages see the cached image.
+        QCOMPARE(int(g_flashDataMap.reportRate), 0);
+        QCOMPARE(hidsim::countCalls("UsbServerC_Start"), 1);
     }
 
     void lostDevicePoll()
