@@ -84,22 +84,6 @@ const DeviceAllInfo *otherPartListed(const QList<DeviceAllInfo> &devices, const 
     return nullptr;
 }
 
-// The kinds of the product, of one model (`mid`) or of every model (-1):
-// each receiver class, then the mouse, model by model, with the image
-// "bin" holds for each (empty: none).
-QList<UpdateTarget> productKinds(const PlanSources &sources, int mid)
-{
-    QList<UpdateTarget> kinds;
-    for (const ProductModels::Model &model : sources.product.models) {
-        if (mid >= 0 && model.mid != mid)
-            continue;
-        for (int i = 0; i < kReceiverClassCount; ++i)
-            kinds << ofKind(sources, kReceiverDeviceCode, receiverClassAt(i), sources.product.cid, model.mid);
-        kinds << ofKind(sources, kMouseDeviceCode, 0, sources.product.cid, model.mid);
-    }
-    return kinds;
-}
-
 // Whether a device of a kind "bin" holds no image for waits in update
 // mode: no image to count with, it is counted by its kind's header alone.
 bool waitsWithoutImage(const UpdateTarget &kind, const BusView &bus, const PlanSources &sources)
@@ -128,7 +112,7 @@ UpdateReason addWaitingTargets(UpdatePlan &plan, const BusView &bus, const Recor
                                const PlanSources &sources, int mid, const QList<DeviceAllInfo> *rivals)
 {
     const UpdateTarget &recorded = record.device;
-    QList<UpdateTarget> kinds = productKinds(sources, mid);
+    QList<UpdateTarget> kinds = productKinds(sources.images, sources.product, mid);
     const auto rank = [&recorded](const UpdateTarget &kind) {
         return sameTargetKind(kind, recorded) ? 0 : kind.mid == recorded.mid ? 1 : 2;
     };
@@ -422,7 +406,7 @@ UpdatePlan planAutomaticUpdate(const BusView &bus, const RecordView &record, con
 
 int kindWaitingWithoutImage(const BusView &bus, const PlanSources &sources)
 {
-    for (const UpdateTarget &kind : productKinds(sources, -1)) {
+    for (const UpdateTarget &kind : productKinds(sources.images, sources.product)) {
         if (waitsWithoutImage(kind, bus, sources))
             return kind.deviceCode;
     }

@@ -332,6 +332,19 @@ UpdateTarget targetWithImage(int deviceCode, int receiverClass, int cid, int mid
     return kindWithImage(deviceCode, receiverClass, cid, mid, readFirmwareShelf(), readProductModels());
 }
 
+QList<UpdateTarget> productKinds(const FirmwareShelf &shelf, const ProductModels &product, int mid)
+{
+    QList<UpdateTarget> kinds;
+    for (const ProductModels::Model &model : product.models) {
+        if (mid >= 0 && model.mid != mid)
+            continue;
+        for (int i = 0; i < kReceiverClassCount; ++i)
+            kinds << kindWithImage(kReceiverDeviceCode, receiverClassAt(i), product.cid, model.mid, shelf, product);
+        kinds << kindWithImage(kMouseDeviceCode, 0, product.cid, model.mid, shelf, product);
+    }
+    return kinds;
+}
+
 // ---- The failure record ---------------------------------------------------------------
 
 RecordView readRecordView()
@@ -412,19 +425,13 @@ int listedReceiverClass(const QList<DeviceAllInfo> &devices, int mid)
 // its model it is, nothing tells.
 bool recordWaitingDevice(const BusView &bus, const FirmwareShelf &shelf, const ProductModels &product)
 {
-    for (const ProductModels::Model &model : product.models) {
-        QList<UpdateTarget> kinds;
-        for (int i = 0; i < kReceiverClassCount; ++i)
-            kinds.append(kindWithImage(kReceiverDeviceCode, receiverClassAt(i), product.cid, model.mid, shelf, product));
-        kinds.append(kindWithImage(kMouseDeviceCode, 0, product.cid, model.mid, shelf, product));
-        for (UpdateTarget &target : kinds) {
-            if (target.image.isEmpty() || bus.waitingFor(target.image) <= 0)
-                continue;
-            if (!target.isReceiver())
-                target.receiverClass = listedReceiverClass(bus.devices, model.mid);
-            writeRecordOf(target);
-            return true;
-        }
+    for (UpdateTarget &target : productKinds(shelf, product)) {
+        if (target.image.isEmpty() || bus.waitingFor(target.image) <= 0)
+            continue;
+        if (!target.isReceiver())
+            target.receiverClass = listedReceiverClass(bus.devices, target.mid);
+        writeRecordOf(target);
+        return true;
     }
     return false;
 }

@@ -194,6 +194,9 @@ UpdateTarget kindWithImage(int deviceCode, int receiverClass, int cid, int mid, 
                            const ProductModels &product);
 // The same with the images of "bin" and the configuration as they are now.
 UpdateTarget targetWithImage(int deviceCode, int receiverClass, int cid, int mid);
+// Every kind of the product, of one model (`mid`) or of each (-1): each
+// receiver class, then the mouse, model by model, with its image (if any).
+QList<UpdateTarget> productKinds(const FirmwareShelf &shelf, const ProductModels &product, int mid = -1);
 
 // ---- The failure record ---------------------------------------------------------------
 // The record names a kind of device (updatetraces.h) and, beside it, the
