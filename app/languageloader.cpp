@@ -138,7 +138,7 @@ QVector<LanguagePage> buildPages()
                   {"ToolText", "Cancel", "NoDevice", "SameDevice", "NewHong_2", "NoRecieve",
                    "NoUSB", "Error", "FileError", "Error2", "MultiMouse", "MultiDongle",
                    "ReadyUpdate", "StillWriting", "ForeignMouse", "MouseOffCable", "NoReceiverImage",
-                   "NoMouseImage", "NoAnswer"},
+                   "NoMouseImage", "NoAnswer", "Changed"},
                   &g_langAutoRepair});
     pages.append({"SameMacro", {"label"}, &g_langSameMacro});
     pages.append({"RePair", {"label"}, &g_langRePair});

@@ -912,7 +912,14 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour)
             return !targetWithImage(offered.deviceCode, offered.receiverClass, offered.cid, offered.mid).image.isEmpty();
         };
         const bool allGone = !m_offer.targets.isEmpty() && std::all_of(m_offer.targets.begin(), m_offer.targets.end(), gone);
-        confirmed.reason = !allGone ? UpdateReason::FileError
+        // One of their kind on the bus now is no answer to "not found": the
+        // devices changed since the offer.
+        const BusView bus = readBus();
+        const bool kindThere = std::any_of(m_offer.targets.begin(), m_offer.targets.end(), [&bus](const UpdateTarget &t) {
+            return std::any_of(bus.devices.begin(), bus.devices.end(), [&t](const DeviceAllInfo &d) { return t.sameKind(d); });
+        });
+        confirmed.reason = !allGone                                ? UpdateReason::FileError
+                           : kindThere                             ? UpdateReason::Changed
                            : m_offer.targets.first().isReceiver() ? UpdateReason::NoReceiver
                                                                   : UpdateReason::NoCable;
     }

@@ -35,7 +35,8 @@ enum class UpdateReason {
     NoReceiverImage, // a receiver waits for an image "bin" does not hold
     NoMouseImage,  // a mouse waits for an image "bin" does not hold
     NoAnswer,      // the library did not answer
-    StillWriting   // a write given up on may still be going on
+    StillWriting,  // a write given up on may still be going on
+    Changed        // the devices offered left their places, and one of their kind is on the bus now
 };
 
 struct UpdatePlan {

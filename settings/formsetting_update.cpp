@@ -59,6 +59,7 @@ QString FormSetting::reasonText(UpdateReason reason) const
     case UpdateReason::NoReceiverImage: return langText(g_langAutoRepair, g_language, 16);
     case UpdateReason::NoMouseImage: return langText(g_langAutoRepair, g_language, 17);
     case UpdateReason::NoAnswer: return langText(g_langAutoRepair, g_language, 18);
+    case UpdateReason::Changed: return langText(g_langAutoRepair, g_language, 19);
     case UpdateReason::None: return QString();
     case UpdateReason::Error: break;
     }

@@ -306,6 +306,7 @@ void UpDateRepair::showReason(UpdateReason reason)
     case UpdateReason::NoReceiverImage: text = endText(RunOutcome::NoImage, kReceiverDeviceCode); break;
     case UpdateReason::NoMouseImage: text = endText(RunOutcome::NoImage, kMouseDeviceCode); break;
     case UpdateReason::NoAnswer: text = endText(RunOutcome::NoAnswer, 0); break;
+    case UpdateReason::Changed: text = langText(g_langAutoRepair, g_language, 19); break;
     case UpdateReason::None: return;
     case UpdateReason::NoDevice:
     case UpdateReason::OtherDevice:

@@ -811,7 +811,7 @@ private:
     // a target's port at once looking the same on the bus.
     QMap<QString, QString> confirmedAs;
     QMap<QString, int> leftAt;
-    QSet<QString> twins;
+    QSet<QString> twins, twinned;   // the look-alikes, and the targets whose ports they took
     // Devices that waited in update mode when a run wrote them while another
     // of their kind and model came onto the bus: the program cannot tell
     // which of the two came back from the write, and a record of that kind
@@ -1165,8 +1165,17 @@ private:
             pulled[d] = hidsim::updatesBegun(d.toLatin1());
         };
         for (const QString &other : qAsConst(devices)) {
-            if (in && other != id && portOf(other) == into)
-                pull(other);
+            if (!in || other == id || portOf(other) != into)
+                continue;
+            // A device of the same kind, ids and version (any, once the
+            // target's write began) taking a target's port at once is what
+            // no read of the bus can tell apart.
+            if (targets.contains(other) && plugged.value(other)
+                && likeness(id).section(' ', 0, unwrittenInRun(other) ? 3 : 2) == likeness(other).section(' ', 0, unwrittenInRun(other) ? 3 : 2)) {
+                twins << id;
+                twinned << other;
+            }
+            pull(other);
         }
         if (in)
             plugged[id] = true;
@@ -1208,14 +1217,7 @@ private:
         } else if (w.at(0) == "plug") {
             plugTo(w.at(1), w.at(2) == "1");
         } else if (w.at(0) == "plugat") {
-            // A device of the same kind, ids and version taking a target's
-            // port at once is what no read of the bus can tell apart; so is
-            // a waiting one moved at once, whose port no read shows.
-            for (const QString &other : devicesThat([&](const QString &o) { return plugged.value(o); })) {
-                if (portOf(other) == w.at(2) && targets.contains(other) && other != w.at(1)
-                    && likeness(other) == likeness(w.at(1)))
-                    twins << w.at(1);
-            }
+            // A waiting target moved at once: no read shows its port.
             if (targets.contains(w.at(1)) && waits(w.at(1)) && plugged.value(w.at(1)))
                 twins << w.at(1);
             plugTo(w.at(1), true, w.at(2));
@@ -1307,7 +1309,7 @@ private:
             // waiting, it is away beside one of its kind that came since:
             // which one is which cannot be told.
             const bool awayBesideNew = std::any_of(writtenNow.begin(), writtenNow.end(), [&](const QString &id) {
-                return !attached(id) && !waits(id) && !waitingAtConfirm.contains(id);
+                return !attached(id) && !waits(id) && !waitingAtConfirm.contains(id) && !twinned.contains(id);
             }) && !devicesThat([&](const QString &id) { return attached(id) && isReceiver(id) == receiver && !attachedAtConfirm.contains(id); }).isEmpty();
             violated(runEnded && ((!writtenNow.isEmpty() && (says({progressText(11 + !receiver)})
                                                              || (says({progressText(3 + !receiver)}) && (allRight || awayBesideNew))))
@@ -1455,7 +1457,9 @@ private:
     {
         QStringList wrong;
         for (auto t = targets.cbegin(); t != targets.cend(); ++t) {
-            if (waits(t.key()))
+            if (twinned.contains(t.key()))
+                notApplicable("I1 (" + t.key() + ")", "one looking the same took its port");
+            else if (waits(t.key()))
                 wrong << t.key() + " waits in update mode";
             else if (!right(t.key(), t.value()))
                 wrong << QString("%1 runs %2, its image %3").arg(t.key(), hex(runs(t.key())), hex(t.value()));
@@ -1826,6 +1830,7 @@ private:
         confirmedAs.clear();
         leftAt.clear();
         twins.clear();
+        twinned.clear();
         for (const QString &id : targets.keys())
             confirmedAs[id] = identityOf(id);
         waitingAtConfirm = devicesThat(waits);
@@ -1945,7 +1950,8 @@ private:
             };
             for (const QString &id : targets.keys()) {
                 if (id == lastWritten && !(endSeen ? attachedAtEnd : devicesThat(attached)).contains(id)) {
-                    if (std::any_of(lateArrivals.begin(), lateArrivals.end(), [&](const QString &came) { return takenFor(came, id); }))
+                    if (twinned.contains(id)
+                        || std::any_of(lateArrivals.begin(), lateArrivals.end(), [&](const QString &came) { return takenFor(came, id); }))
                         notApplicable("I1 (" + id + " not attached)", "a device alike came after the last report");
                     else
                         wrong << id + (plugged.value(id) ? " was away restarting" : " was not attached");
@@ -2623,6 +2629,7 @@ private slots:
         row("a waiting receiver plugged in while a waiting mouse is repaired", r2Waits + "follow");
         row("a waiting receiver plugged in while a waiting mouse is repaired, Update again", r2Waits + "run repair; dismiss ok");
         row("a waiting receiver pulled and back while the waiting mouse is written", "bench R1 M1 M2; start R1 waiting; start M2 waiting; " + fw + "; run repair; at 10%: plug R1 0; at 20%: plug R1 1; dismiss ok; follow");
+        row("the offered mouse gone, another on its cable at the confirmation", "bench R1 M1 M2; start record 210,4,33,1; start M1 0x106; image mouse newer 0x106 m.bin; run repair; before confirm: plug M2 0; before confirm: plug M1 1; dismiss ok");
         row("a waiting mouse written and pulled, another on its cable all along", "bench R1 M1 M2; start M2 waiting; start M1 cable; image mouse newer 0x107 m.bin; run repair; ended 100%: plug M2 0; dismiss ok");
         // Another of its kind comes while the written device restarts.
         const QString m1Written = "bench R1 M1 M2; start M1 cable; start M2 out; start M2 0x107; image mouse newer 0x107 m.bin; run settings M1; before confirm: slowcomeback M1 2000; ";
