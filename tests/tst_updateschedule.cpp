@@ -69,7 +69,8 @@
 //       kind written, nor while the recorded device, away at the
 //       confirmation, is attached again; "the devices connected were
 //       updated" never beside a target attached and not written; which one
-//       came back cannot be told, only beside another of its kind;
+//       came back cannot be told, only beside another of its kind (or
+//       the written one, once it waited: no read shows its port);
 //   I6  a record stays only while the bus gives it a reason: a device of
 //       its kind waits in update mode attached, a listed device of its kind
 //       runs another version than its usable image, or bin/ holds no usable
@@ -812,6 +813,7 @@ private:
     QMap<QString, QString> confirmedAs;
     QMap<QString, int> leftAt;
     QSet<QString> twins, twinned;   // the look-alikes, and the targets whose ports they took
+    QStringList unpluggedAsAsked;   // by the settle's repairs, as their texts asked
     // Devices that waited in update mode when a run wrote them while another
     // of their kind and model came onto the bus: the program cannot tell
     // which of the two came back from the write, and a record of that kind
@@ -1303,7 +1305,7 @@ private:
             });
             const bool newcomer = !devicesThat([&](const QString &id) {
                 return attached(id) && isReceiver(id) == receiver
-                       && (!writtenNow.contains(id) || leftAt.contains(id));
+                       && (!writtenNow.contains(id) || leftAt.contains(id) || waitingAtConfirm.contains(id));
             }).isEmpty();
             // Nor that it failed while, written from a port and not left
             // waiting, it is away beside one of its kind that came since:
@@ -2125,11 +2127,16 @@ private:
     // in update mode (I4); each repair is a run of its own.
     void repairWaiting()
     {
+        unpluggedAsAsked.clear();
         const QStringList waited = devicesThat(waits);
         for (int round = 0; violation.isEmpty(); ++round) {
             waitForLateEnd();
             if (round == 3 || devicesThat(waits).isEmpty())
                 break;
+            // What the last repair's text had the user unplug goes back in.
+            for (const QString &id : std::exchange(unpluggedAsAsked, {}))
+                plugBack(id);
+            waitForDevices();
             const QString who = devicesThat(waits).join(' ');
             showList();
             checkRecord(RecordCheck::Settled);
@@ -2213,6 +2220,7 @@ private:
                 std::stable_partition(kept.begin(), kept.end(), waits);
                 for (const QString &id : kept.mid(1))
                     plugTo(id, false);
+                unpluggedAsAsked << kept.mid(1);
                 unplugged = unplugged || kept.size() > 1;
             }
             waitForDevices();
