@@ -147,7 +147,12 @@ private slots:
         const QStringList untold = toldBy(*page);
         choose(benchReceiverEntry());
         runWorker();
-        QTRY_VERIFY_WITH_TIMEOUT(page->fullRefreshCount() == 1 && toldBy(*page) != untold, 10000);
+        // Both told: the mouse's last answer is in before the page is left.
+        const auto toldAll = [&] {
+            const QStringList told = toldBy(*page);
+            return told[0] != untold[0] && told[1] != untold[1];
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(page->fullRefreshCount() == 1 && toldAll(), 10000);
         UsbServer_Exit();   // back on the list
         PostMsg::instance()->postMainPageChange();
         hidsim::clearCalls();
