@@ -378,13 +378,18 @@ void UpdateEngine::busChanged()
     // step, or has gone on since, may be the written device back from it;
     // one that goes is gone all the same.
     const BusView bus = readBus();
-    m_watch.observe(bus, m_lastPercent >= 100 || m_eventsHandled != s_eventsSent);
+    m_watch.observe(bus, writeMayBeOver());
     // A device waiting in update mode shows no port: once it went, the one
     // waiting later may be another.
     for (RunTarget &step : m_targets) {
         const int waiting = step.target.waiting && !step.handed ? bus.waitingFor(step.target.image) : -1;
         step.waitingWent = step.waitingWent || (waiting >= 0 && waiting < step.waitingAtConfirm);
     }
+}
+
+bool UpdateEngine::writeMayBeOver() const
+{
+    return m_lastPercent >= 100 || m_eventsHandled != s_eventsSent;
 }
 
 void UpdateEngine::handleEvent(const QByteArray &event, int sent)
@@ -443,9 +448,15 @@ void UpdateEngine::writeEnded(WriteEnd end)
     m_watchdog->stop();
     RunTarget &step = m_targets[m_current];
     step.end = end;
-    m_watch.writeEnded();
-    if (end == WriteEnd::GivenUp)
+    if (end == WriteEnd::GivenUp) {
         m_abandoned = step.target;
+        // A device seen first now, its notice still on its way, came while
+        // the updater was last heard of: before it reported the write's last
+        // step, that was during the write, and it is never taken for the
+        // written one back.
+        m_watch.observe(readBus(), writeMayBeOver());
+    }
+    m_watch.writeEnded();
     setPhase(Phase::ReadingBack);
     m_readBackClock.start();
     judgeTarget();

@@ -255,6 +255,8 @@ private:
     int nextTarget() const;
     // Arms the next target's step, or ends the run when none is left.
     void goOn();
+    // The updater has reported the write's last step, or gone on since.
+    bool writeMayBeOver() const;
     // The step of target `index`: its image goes to the updater if the
     // updater would write that device and no other.
     void writeTarget(int index);

@@ -303,7 +303,7 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("images");       // code:mid:version:model ...
-        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent", "drop images", "no log folder"
+        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder"
         QTest::addColumn<bool>("offered");         // the dialog offers the run
         QTest::addColumn<QString>("flashed");      // the bench's devices that took an image ("R1" or "R1=0x103")
         QTest::addColumn<QString>("text");         // what the dialog says at the end
@@ -467,6 +467,12 @@ private slots:
         QTest::newRow("repair: the updater falls silent")
             << "repair" << boot << m2 << "" << "211,4,33,1" << images << "silent" << true << "" << "Progress 13" << 0
             << "211,4,33,1";
+        // A receiver on the image plugged in meanwhile, its notice not in
+        // when the run gives up: it may have come at any time, and is not
+        // the waiting one back.
+        QTest::newRow("repair: the updater falls silent, another receiver plugged in")
+            << "repair" << boot + receiverFixture("R2", 4, 1, "", 0x103) + "plugged=0\n" << m2 << "" << "211,4,33,1"
+            << receiverOnly << "silent R2" << true << "" << "Progress 13" << 0 << "211,4,33,1";
     }
     void runs()
     {
@@ -518,7 +524,7 @@ private slots:
             QVERIFY(hidsim::failUpdate(changes.at(1).toLatin1().constData(), failAt));
         else
             hidsim::failUpdateAt(failAt);
-        if (change == "silent") {
+        if (changes.first() == "silent") {
             engine->setWatchdogMs(300);
             hidsim::setTimeScale(10000);   // every step of the updater far away
         }
@@ -567,13 +573,15 @@ private slots:
         });
         hidsim::clearCalls();
 
-        // The user confirms.
+        // The user confirms ("silent <device>": plugs it in as the write begins).
         dialogButton("NewHong_2")->click();
+        if (changes.first() == "silent" && changes.size() == 2)
+            QVERIFY(hidsim::plug(changes.last().toLatin1().constData(), true));
         // Only a run that found nothing to flash has ended already.
         if (!text.startsWith("AutoRepair"))
             duringRun("before the first tick");
         QTRY_VERIFY_WITH_TIMEOUT(runOver(), 15000);
-        if (change != "silent")
+        if (changes.first() != "silent")
             QVERIFY(hidsim::waitIdle());
         QCoreApplication::processEvents();
         disconnect(c1);
@@ -590,7 +598,7 @@ private slots:
             if (f.size() == 2)
                 QCOMPARE(hidsim::firmwareVersion(f.at(0).toLatin1()), int(f.at(1).toUInt(nullptr, 16)));
         }
-        const bool failedByUpdater = failAt >= 0 || change == "silent";
+        const bool failedByUpdater = failAt >= 0 || changes.first() == "silent";
         QCOMPARE(hidsim::countCalls("UsbUpgrade_Start"), changed.size() + (failedByUpdater ? 1 : 0));
 
         // What the dialog shows, once.
