@@ -2648,6 +2648,8 @@ private slots:
         const QString q2Waits = "bench R1 M2 Q2; start Q2 waiting; start record 210,4,33,1 at M2; " + fw + "; image mouse2 newer 0x108 q.bin; run repair; at 10%: plug M2 0; ";
         row("the recorded mouse pulled while a waiting mouse is written", q2Waits + "dismiss ok; follow");
         row("the recorded mouse pulled and back while a waiting mouse is written", q2Waits + "at 15%: plug M2 1; dismiss ok; follow");
+        row("the recorded mouse pulled, another receiver plugged in, while a waiting mouse is written",
+            q2Waits.section("; ", 0, 0) + " R2; start R2 out; " + q2Waits.section("; ", 1) + "at 10%: plug R2 1; dismiss ok");
         row("the recorded receiver back waiting while another is written", "bench R1 M1 M2 R2; start R2 out; " + fw + "; run settings M2; at 20%: restart; plug R2 1; plug R1 0; run repair; at 50%: plug R1 1; dismiss ok; follow");
         row("the written mouse back in another port, another in its own", "bench R1 M1 M2 M3; start M2 port P2; " + fw + "; run settings M2; ended 100%: plug M2 0; ended 100%: plugat M3 P2; ended 100%: plugat M2 P3; dismiss ok");
         // A record is a hint the bus confirms, of whatever text it is: it
