@@ -1286,6 +1286,11 @@ private:
                      || (says({autoRepair(11), formText(27)}) && !manyReceivers)
                      || (says({autoRepair(10), formText(26)}) && !manyMice),
                  "I5", QString("the dialog says \"%1\" with no two devices of a kind attached, or waiting").arg(text));
+        // That the run stopped at a device away at its turn, never once it
+        // wrote another: it goes on past such a device.
+        const QStringList wroteAny = devicesThat([&](const QString &id) { return hidsim::updatesBegun(id.toLatin1()) > begunAtConfirm.value(id); });
+        violated(runEnded && says({progressText(23), progressText(24)}) && !wroteAny.isEmpty(), "I5",
+                 QString("the end view says \"%1\" after %2 was written").arg(text, wroteAny.join(", ")));
         // That a device does not report its new firmware, only of one
         // written in the run.
         for (const bool receiver : {true, false}) {
