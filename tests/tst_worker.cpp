@@ -161,6 +161,7 @@ private slots:
         choose(benchReceiverEntry());
         runWorker();
         QTRY_COMPARE(offline.count(), 1);   // nothing came: the user is told
+        QCOMPARE(offline.first().first().toInt(), 0);   // that it is offline, not that a read timed out
         QVERIFY(page->showsFactoryView());
         QCOMPARE(toldBy(*page), untold);
         QCOMPARE(int(g_deviceLost), 1);
@@ -183,6 +184,7 @@ private slots:
         choose(benchReceiverEntry());
         runWorker();
         QTRY_COMPARE(offline.count(), 1);   // its cache is not the mouse's answer
+        QCOMPARE(offline.first().first().toInt(), 0);
         QVERIFY(!page->showsFactoryView());
         QCOMPARE(std::memcmp(&page->shownImage(), &cached, sizeof cached), 0);
         QCOMPARE(page->reportRateIndex(), 2);
