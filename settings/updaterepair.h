@@ -56,6 +56,8 @@ public:
     void showUpdatingView();
     void setStateText(QString text);
     QString stateText() const;
+    // The text of an end view, naming the device, in the language shown.
+    QString endText(RunOutcome outcome, int deviceCode) const;
 
     // An automatic update of the single shown device (the main window's key
     // handler, after the user agreed): takes the run's parameters from that
@@ -102,8 +104,6 @@ private:
     // are up to date, or the device page goes back to the list.
     void showRunEnd();
     void finishAndClose();
-    // The text of an end view, naming the device.
-    QString endText(RunOutcome outcome, int deviceCode) const;
     void showEndView(int kind, int deviceCode);
     // The dialog's text for a reason the engine gives; shown in the error view.
     void showReason(UpdateReason reason);

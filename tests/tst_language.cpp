@@ -2,7 +2,9 @@
 #include "globals.h"
 #include "languageloader.h"
 #include "testsupport.h"
+#include "devicesearch.h"
 #include "updaterepair.h"
+#include "updateview.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -288,6 +290,13 @@ private slots:
             {"UpdatedAbsent", {"still to update is not", "仍需升级的"}},   {"Waiting", {"waits in update mode", "升级模式"}},
             {"Unsure", {"cannot tell", "无法分辨"}},
             {"Back", {"when its turn came", "轮到"}},   {"UpdatedBack", {"were updated", "已升级完成"}}};
+        // The outcome each end view's text is shown for.
+        const QMap<QString, RunOutcome> shownFor{
+            {"Fail", RunOutcome::Failed},     {"Unchanged", RunOutcome::Unchanged}, {"Wrong", RunOutcome::WrongDevice},
+            {"Several", RunOutcome::Several}, {"Absent", RunOutcome::Absent},       {"Silent", RunOutcome::Silent},
+            {"No", RunOutcome::NoImage},      {"Disconnected", RunOutcome::Disconnected},
+            {"UpdatedAbsent", RunOutcome::UpdatedBesideAbsent}, {"Waiting", RunOutcome::OtherWaiting},
+            {"Unsure", RunOutcome::Unsure},   {"Back", RunOutcome::AbsentBack}, {"UpdatedBack", RunOutcome::UpdatedBesideBack}};
         const QStringList devices[2] = {{"receiver", "mouse"}, {"接收器", "鼠标"}};
         int checked = 0;
         for (const LanguagePage &p : languagePages()) {
@@ -308,6 +317,8 @@ private slots:
                     QVERIFY2(text.contains(outcomes.value(m.captured(1)).at(lang), Qt::CaseInsensitive), qPrintable(what));
                     QVERIFY2(text.contains(devices[lang].at(device), Qt::CaseInsensitive), qPrintable(what));
                     QVERIFY2(!text.contains(devices[lang].at(1 - device), Qt::CaseInsensitive), qPrintable(what));
+                    if (p.name != "DialogChange" && lang == g_language)
+                        QCOMPARE(dialog.endText(shownFor.value(m.captured(1)), device ? kMouseDeviceCode : kReceiverDeviceCode), text);
                     const int flags = int(label->alignment()) | Qt::TextWordWrap;
                     QVERIFY2(p.name == "DialogChange" || room.contains(label->fontMetrics().boundingRect(room, flags, text)),
                              qPrintable("cut: " + what));
