@@ -67,6 +67,15 @@ QStringList toldBy(Buttoninterface &page)
     return {page.batteryText(), page.findChild<QComboBox *>("ProjectChoose")->currentText()};
 }
 
+// The offline notices the Worker raises, as the GUI thread receives them.
+struct OfflineNotices : QObject {
+    QList<int> indexes;
+    OfflineNotices()
+    {
+        connect(PostMsg::instance(), &PostMsg::SigMouseOffLineo, this, [this](int index) { indexes << index; });
+    }
+};
+
 } // namespace
 
 class TestWorker : public QObject
@@ -156,12 +165,12 @@ private slots:
         UsbServer_Exit();   // back on the list
         PostMsg::instance()->postMainPageChange();
         hidsim::clearCalls();
-        QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
+        OfflineNotices offline;
         hidsim::setOnline("M1", false);
         choose(benchReceiverEntry());
         runWorker();
-        QTRY_COMPARE(offline.count(), 1);   // nothing came: the user is told
-        QCOMPARE(offline.first().first().toInt(), 0);   // that it is offline, not that a read timed out
+        // Nothing came: the user is told it is offline, not that a read timed out.
+        QTRY_COMPARE(offline.indexes, QList<int>{0});
         QVERIFY(page->showsFactoryView());
         QCOMPARE(toldBy(*page), untold);
         QCOMPARE(int(g_deviceLost), 1);
@@ -179,12 +188,11 @@ private slots:
         cached.keyRecords[3].bytes[7] = 0x33;
         saveDeviceInfo("Device_CID21_MID01.bin", cached);
 
-        QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
+        OfflineNotices offline;
         hidsim::setOnline("M1", false);
         choose(benchReceiverEntry());
         runWorker();
-        QTRY_COMPARE(offline.count(), 1);   // its cache is not the mouse's answer
-        QCOMPARE(offline.first().first().toInt(), 0);
+        QTRY_COMPARE(offline.indexes, QList<int>{0});   // its cache is not the mouse's answer
         QVERIFY(!page->showsFactoryView());
         QCOMPARE(std::memcmp(&page->shownImage(), &cached, sizeof cached), 0);
         QCOMPARE(page->reportRateIndex(), 2);
