@@ -70,10 +70,7 @@ QStringList toldBy(Buttoninterface &page)
 // The offline notices the Worker raises, as the GUI thread receives them.
 struct OfflineNotices : QObject {
     QList<int> indexes;
-    OfflineNotices()
-    {
-        connect(PostMsg::instance(), &PostMsg::SigMouseOffLineo, this, [this](int index) { indexes << index; });
-    }
+    OfflineNotices() { connect(PostMsg::instance(), &PostMsg::SigMouseOffLineo, this, [this](int i) { indexes << i; }); }
 };
 
 } // namespace
@@ -156,12 +153,8 @@ private slots:
         const QStringList untold = toldBy(*page);
         choose(benchReceiverEntry());
         runWorker();
-        // Both told: the mouse's last answer is in before the page is left.
-        const auto toldAll = [&] {
-            const QStringList told = toldBy(*page);
-            return told[0] != untold[0] && told[1] != untold[1];
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(page->fullRefreshCount() == 1 && toldAll(), 10000);
+        // Both told (the mouse's last answer in) before the page is left.
+        QTRY_VERIFY_WITH_TIMEOUT(page->fullRefreshCount() == 1 && toldBy(*page)[0] != untold[0] && toldBy(*page)[1] != untold[1], 10000);
         UsbServer_Exit();   // back on the list
         PostMsg::instance()->postMainPageChange();
         hidsim::clearCalls();
