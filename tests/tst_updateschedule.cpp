@@ -155,12 +155,14 @@
 #include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QToolButton>
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -961,6 +963,12 @@ private:
     {
         if (hidsim::updateStepHeld() < 0)
             return;
+        // The gate holds the write for the schedule's own time (at the
+        // devices' pace a change of the bus alone is heard 600 ms later):
+        // the updater is not silent meanwhile, and the watchdog counts from
+        // the release.
+        engine()->setWatchdogMs(std::numeric_limits<int>::max());
+        const auto resume = qScopeGuard([this] { engine()->setWatchdogMs(watchdogMs()); });
         if (std::exchange(firstHold, false)) {
             violated(!hidsim::waitBusIdle(waitMs()) || !hidsim::waitIdle(waitMs()), "I0",
                      "a wait never ended beside a write held behind the gate");
