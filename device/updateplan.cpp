@@ -355,8 +355,11 @@ UpdatePlan planRepair(const BusView &bus, const RecordView &record, const PlanSo
     }
     // The other part of the product must be listed too, unless its image
     // is missing or a device waits to be repaired (it may be that part).
+    // A mouse's record that names no receiver class (none was listed beside
+    // it) asks for no receiver, nor for its image.
     const DeviceAllInfo *other = otherPartListed(found, recorded);
-    if (!other && ofKind(sources, otherCode, recorded.receiverClass, recorded.cid, recorded.mid).image.isEmpty())
+    const bool otherKnown = recorded.isReceiver() || recorded.receiverClass != 0;
+    if (!other && otherKnown && ofKind(sources, otherCode, recorded.receiverClass, recorded.cid, recorded.mid).image.isEmpty())
         plan.missingImage = otherCode;
     else if (!other && !somethingWaits)
         return refused(recorded.isReceiver() ? UpdateReason::NoCable : UpdateReason::NoReceiver, plan.receiverClass);

@@ -447,6 +447,11 @@ private slots:
         QTest::newRow("repair: the mouse alone")
             << "repair" << mouseWaitingBench() << QStringList{"R1"} << "" << "210,4,33,1" << mouseOnly << "" << true
             << "M1" << "Progress 1" << 100 << "";
+        // No receiver plugged in: the mouse's record names no receiver class,
+        // and no receiver's file is missing.
+        QTest::newRow("repair: the mouse waits, no receiver plugged in")
+            << "repair" << bootFixture("B2", 210, 1, "QZM-Q1", "M1") + mouseFixture("M1", 1, true) << QStringList()
+            << "" << "210,0,33,1" << images << "" << true << "M1" << "Progress 1" << 100 << "";
         QTest::newRow("repair: the mouse alone fails at 60 %")
             << "repair" << mouseWaitingBench() << QStringList{"R1"} << "" << "210,4,33,1" << mouseOnly << "fail 60" << true
             << "" << "Progress 4" << 55 << "210,4,33,1";
