@@ -125,7 +125,7 @@ QVector<LanguagePage> buildPages()
                    "SeveralMouse", "AbsentReceiver", "AbsentMouse", "SilentReceiver", "SilentMouse",
                    "DisconnectedReceiver", "DisconnectedMouse", "UpdatedAbsentReceiver", "UpdatedAbsentMouse",
                    "WaitingReceiver", "WaitingMouse", "UnsureReceiver", "UnsureMouse", "BackReceiver",
-                   "BackMouse", "UpdatedBackReceiver", "UpdatedBackMouse"},
+                   "BackMouse", "UpdatedBackReceiver", "UpdatedBackMouse", "NotBackReceiver", "NotBackMouse"},
                   &g_langProgress});
     pages.append({"UpDataParam", {"label", "label_1"}, &g_langUpDataParam});
     pages.append({"QuestionB", {"label"}, &g_langQuestionB});

@@ -586,6 +586,10 @@ RunOutcome UpdateEngine::outcomeOf(const RunTarget &step) const
         return RunOutcome::Silent;
     if (step.unsure)
         return RunOutcome::Unsure;
+    // Written, and not on the bus for the whole read-back: what it runs
+    // now nothing has told.
+    if (step.end == WriteEnd::Success && step.report == TargetReport::Missing)
+        return RunOutcome::NotBack;
     // The updater refused the image before it wrote anything, and the
     // device answers as it did.
     if (!step.progressed && step.end == WriteEnd::Failure && step.report == TargetReport::OtherVersion)

@@ -16,7 +16,8 @@ const OutcomeKind kEndViews[] = {
     {RunOutcome::Failed, ProgressFailedAtHalf},    {RunOutcome::Disconnected, ProgressDisconnected},
     {RunOutcome::UpdatedBesideAbsent, ProgressUpdatedBesideAbsent},
     {RunOutcome::OtherWaiting, ProgressOtherWaiting}, {RunOutcome::Unsure, ProgressUnsure},
-    {RunOutcome::AbsentBack, ProgressAbsentBack},     {RunOutcome::UpdatedBesideBack, ProgressUpdatedBesideBack}};
+    {RunOutcome::AbsentBack, ProgressAbsentBack},     {RunOutcome::UpdatedBesideBack, ProgressUpdatedBesideBack},
+    {RunOutcome::NotBack, ProgressNotBack}};
 
 } // namespace
 

@@ -28,8 +28,9 @@ enum class RunOutcome {
                   // of them came back from the write cannot be told
     AbsentBack,   // the device named was not on the bus when its turn came, and came since: nothing
                   // was written to it
-    UpdatedBesideBack  // every device written reads back right; the device named came onto the bus
+    UpdatedBesideBack, // every device written reads back right; the device named came onto the bus
                        // only after its turn and was not written
+    NotBack       // the device named was written and was not on the bus when it was asked back
 };
 
 // The kinds of SigProgress(value, kind). The bar carries the percent in
@@ -55,7 +56,8 @@ enum ProgressKind {
     ProgressOtherWaiting = 16,
     ProgressUnsure = 17,
     ProgressAbsentBack = 18,
-    ProgressUpdatedBesideBack = 19
+    ProgressUpdatedBesideBack = 19,
+    ProgressNotBack = 20
 };
 
 // The end view of an outcome (the settings page's run and a repair show a

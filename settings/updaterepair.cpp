@@ -211,7 +211,7 @@ const DeviceTexts kDeviceTexts[] = {
     {RunOutcome::NoImage, false, 16},   {RunOutcome::Disconnected, true, 15},
     {RunOutcome::UpdatedBesideAbsent, true, 17}, {RunOutcome::OtherWaiting, true, 19},
     {RunOutcome::Unsure, true, 21}, {RunOutcome::AbsentBack, true, 23},
-    {RunOutcome::UpdatedBesideBack, true, 25}};
+    {RunOutcome::UpdatedBesideBack, true, 25}, {RunOutcome::NotBack, true, 27}};
 
 } // namespace
 

@@ -34,7 +34,7 @@ const QMap<QString, int> &expectedCounts()
 {
     static const QMap<QString, int> counts = {
         {"DialogChange", 16}, {"Light", 37},       {"Macro", 32},         {"Sensor", 39},
-        {"Buttoninterface", 52}, {"Progress", 27},  {"UpDataParam", 2},    {"QuestionB", 1},
+        {"Buttoninterface", 52}, {"Progress", 29},  {"UpDataParam", 2},    {"QuestionB", 1},
         {"Question", 4},      {"MouseOffLine", 2}, {"Match", 6},          {"AutoRepair", 20},
         {"SameMacro", 1},     {"RePair", 1},       {"MakeMacro", 1},      {"ButtonOnly", 2},
         {"Limit", 1},         {"MaxThree", 1},     {"groupKey", 1},       {"FireKey", 3},
@@ -289,14 +289,16 @@ private slots:
                               "在升级过程中被断开，未向其写入任何内容。请再次按“升级”"}},
             {"UpdatedAbsent", {"still to update is not", "仍需升级的"}},   {"Waiting", {"waits in update mode", "升级模式"}},
             {"Unsure", {"cannot tell", "无法分辨"}},
-            {"Back", {"when its turn came", "轮到"}},   {"UpdatedBack", {"were updated", "已升级完成"}}};
+            {"Back", {"when its turn came", "轮到"}},   {"UpdatedBack", {"were updated", "已升级完成"}},
+            {"NotBack", {"was not back", "还没有"}}};
         // The outcome each end view's text is shown for.
         const QMap<QString, RunOutcome> shownFor{
             {"Fail", RunOutcome::Failed},     {"Unchanged", RunOutcome::Unchanged}, {"Wrong", RunOutcome::WrongDevice},
             {"Several", RunOutcome::Several}, {"Absent", RunOutcome::Absent},       {"Silent", RunOutcome::Silent},
             {"No", RunOutcome::NoImage},      {"Disconnected", RunOutcome::Disconnected},
             {"UpdatedAbsent", RunOutcome::UpdatedBesideAbsent}, {"Waiting", RunOutcome::OtherWaiting},
-            {"Unsure", RunOutcome::Unsure},   {"Back", RunOutcome::AbsentBack}, {"UpdatedBack", RunOutcome::UpdatedBesideBack}};
+            {"Unsure", RunOutcome::Unsure},   {"Back", RunOutcome::AbsentBack}, {"UpdatedBack", RunOutcome::UpdatedBesideBack},
+            {"NotBack", RunOutcome::NotBack}};
         const QStringList devices[2] = {{"receiver", "mouse"}, {"接收器", "鼠标"}};
         int checked = 0;
         for (const LanguagePage &p : languagePages()) {
@@ -305,7 +307,7 @@ private slots:
             for (int k = 0; k < p.keys.size(); ++k) {
                 const QRegularExpressionMatch m =
                     QRegularExpression("^(Fail|Unchanged|Wrong|Several|Absent|Silent|No|Disconnected|UpdatedAbsent|Waiting|"
-                                       "Unsure|Back|UpdatedBack)(Receiver|Mouse)(Image)?$")
+                                       "Unsure|Back|UpdatedBack|NotBack)(Receiver|Mouse)(Image)?$")
                         .match(p.keys.at(k));
                 if (!m.hasMatch() || (m.captured(1) == "No") != !m.captured(3).isEmpty())
                     continue;
@@ -325,7 +327,7 @@ private slots:
                 }
             }
         }
-        QCOMPARE(checked, 28);
+        QCOMPARE(checked, 30);
     }
 
     void shippedNetFileFillsTheMakerPage()

@@ -438,6 +438,11 @@ private slots:
         QTest::newRow("repair: the receiver waits, its image of the mouse's version")
             << "repair" << boot << m2 << "" << "211,4,33,1" << "211:1:0x105:QZR-4K 210:1:0x107:QZM-Q1" << "" << true
             << "M2=0x107 R1=0x105" << "Progress 1" << 100 << "";
+        // Written, and not back for the whole read-back: it is not said to
+        // run the old firmware.
+        QTest::newRow("repair: the receiver not back from its write")
+            << "repair" << boot << m2 << "" << "211,4,33,1" << images << "slow R1 60000" << true << "R1" << "Progress 27"
+            << 50 << "";
         QTest::newRow("repair: the receiver fails at 40 %")
             << "repair" << boot << m2 << "" << "211,4,33,1" << images << "fail 40" << true << "" << "Progress 3" << 17
             << "211,4,33,1";
@@ -586,8 +591,9 @@ private slots:
         if (!text.startsWith("AutoRepair"))
             duringRun("before the first tick");
         QTRY_VERIFY_WITH_TIMEOUT(runOver(), 15000);
+        // (A device restarting slowly may stay away past the run.)
         if (changes.first() != "silent")
-            QVERIFY(hidsim::waitIdle());
+            QVERIFY(changes.first() == "slow" ? hidsim::waitBusIdle() : hidsim::waitIdle());
         QCoreApplication::processEvents();
         disconnect(c1);
         disconnect(c2);
