@@ -83,6 +83,16 @@ UpdatePlan stillWriting()
     return plan;
 }
 
+// Whether a device of the target's kind on the bus tells the receiver id
+// the target went by.
+bool tellsItsId(const UpdateTarget &target, const BusView &bus)
+{
+    return !target.receiverId.isEmpty()
+           && std::any_of(bus.devices.begin(), bus.devices.end(), [&target](const DeviceAllInfo &device) {
+                  return target.sameKind(device) && pairingIdOf(device) == target.receiverId;
+              });
+}
+
 // A step armed without a confirmed run found no device or several.
 UpdateReason stepCountReason(int count, int deviceCode)
 {
@@ -238,7 +248,7 @@ bool UpdateEngine::repairWanted()
 
 // ---- A run -----------------------------------------------------------------------------
 
-void UpdateEngine::beginRun(Flavour flavour, const UpdatePlan &plan)
+void UpdateEngine::beginRun(Flavour flavour, const UpdatePlan &plan, const BusView &bus)
 {
     m_flavour = flavour;
     m_offer = UpdatePlan();
@@ -252,6 +262,7 @@ void UpdateEngine::beginRun(Flavour flavour, const UpdatePlan &plan)
         RunTarget confirmed;
         confirmed.target = target;
         confirmed.refused = UpdaterChoice::Absent;
+        confirmed.awayAtConfirm = true;
         m_targets << confirmed;
     }
     m_current = -1;
@@ -259,9 +270,9 @@ void UpdateEngine::beginRun(Flavour flavour, const UpdatePlan &plan)
     m_missingImage = plan.missingImage;
     m_view = RunView();
     m_view.stage = RunView::Stage::Running;
-    // What is on the bus now is what the user confirmed beside: a device
-    // known by its path stays known while it stays there.
-    const BusView bus = readBus();
+    // What is on the bus now, as each device told the confirmation, is
+    // what the user confirmed beside: a device known by its path stays
+    // known while it stays there.
     m_watch.start(bus);
     for (RunTarget &confirmed : m_targets)
         confirmed.waitingAtConfirm = std::max(0, bus.waitingFor(confirmed.target.image));
@@ -611,9 +622,12 @@ void UpdateEngine::concludeRun()
         }
         // One not written because it was not on the bus may be on it now:
         // the end view speaks of the bus as it is at the end.
+        // One not where it was offered at the confirmation is itself on the
+        // bus where a device of its kind tells its receiver id.
         if (!step.handed && step.refused != UpdaterChoice::Target)
             step.cameBack = bus.waitingFor(step.target.image) > step.waitingAtConfirm - (step.target.waiting ? 1 : 0)
-                            || m_watch.strangerOfKind(step.target, bus, true);
+                            || m_watch.strangerOfKind(step.target, bus, true)
+                            || (step.awayAtConfirm && tellsItsId(step.target, bus));
     }
     // The end view names the device that matters most: one written and not
     // right, or whose updater fell silent (the last written: the devices
@@ -715,6 +729,7 @@ RepairPlan UpdateEngine::offer(Flavour flavour, const UpdatePlan &plan)
     if (!dialogHeld()) {
         m_flavour = flavour;
         m_offer = plan;
+        m_offerRecord = readRecordView();
         if (plan.offered()) {
             m_view = RunView();
             m_view.settingsRun = flavour == Flavour::Settings;
@@ -737,7 +752,8 @@ UpdateEngine::Armed UpdateEngine::confirmUpdate()
         emit runEndedWithout(UpdateReason::StillWriting);
         return Armed::Nothing;
     }
-    const UpdatePlan plan = confirmedPlan(Flavour::Settings);
+    const BusView bus = readBus();
+    const UpdatePlan plan = confirmedPlan(Flavour::Settings, bus);
     g_updateReceiverClass = plan.receiverClass;
     if (!plan.offered()) {
         m_upToDate = plan.reason == UpdateReason::VersionNew;
@@ -746,7 +762,7 @@ UpdateEngine::Armed UpdateEngine::confirmUpdate()
     }
     m_upToDate = false;
     m_receiverWarning = m_mouseWarning = 0;
-    beginRun(Flavour::Settings, plan);
+    beginRun(Flavour::Settings, plan, bus);
     return plan.targets.first().isReceiver() ? Armed::Receiver : Armed::Mouse;
 }
 
@@ -881,60 +897,88 @@ RepairPlan UpdateEngine::checkRepair(bool autoUpdate)
     return offer(Flavour::Repair, plan);
 }
 
-UpdatePlan UpdateEngine::planNow(Flavour flavour) const
+UpdatePlan UpdateEngine::planNow(Flavour flavour, const RecordView *given) const
 {
     const PlanSources sources = readPlanSources();
+    const RecordView record = given ? *given : readRecordView();
     switch (flavour) {
     case Flavour::Settings:
-        return planSettingsUpdate(busOf(g_deviceList), g_selectedDevice, readRecordView(), sources);
+        return planSettingsUpdate(busOf(g_deviceList), g_selectedDevice, record, sources);
     case Flavour::Repair:
-        return planRepair(busOf(g_foundDevices), readRecordView(), sources);
+        return planRepair(busOf(g_foundDevices), record, sources);
     case Flavour::Automatic:
         break;
     }
     // The mouse's version is the one kept for the shown device's model.
     const QString mid = QString::number(g_shownDevices.value(0).mid);
-    return ::planAutomaticUpdate(busOf(g_shownDevices), readRecordView(),
+    return ::planAutomaticUpdate(busOf(g_shownDevices), record,
                                  readMouseVersion(QString::number(productCid()), mid), sources);
 }
 
-UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour)
+UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
 {
     repairWanted();
-    const UpdatePlan now = planNow(flavour);
+    const bool offered = m_phase == Phase::Offered && m_flavour == flavour;
+    // A repair's offer rests on its record: one the list let go since (its
+    // device away for a moment) is still the one the user confirmed.
+    RecordView record = readRecordView();
+    if (offered && flavour == Flavour::Repair && !record.present)
+        record = m_offerRecord;
+    const UpdatePlan now = planNow(flavour, &record);
     // The user confirms the devices the dialog offered: of those, the ones
     // a plan of the devices as they are now still writes, with the images
     // "bin" holds now.
-    if (m_phase != Phase::Offered || m_flavour != flavour)
-        return now;
     const auto sameDevice = [](const UpdateTarget &a, const UpdateTarget &b) {
         // Of one kind and known alike: waiting, at one path, or by nothing
         // (a mouse away from its cable, which the run cannot know).
         return sameTargetKind(a, b) && a.waiting == b.waiting
                && (a.waiting || a.path == b.path);
     };
+    const auto asOffered = [&](const UpdateTarget &target) {
+        const auto it = std::find_if(m_offer.targets.begin(), m_offer.targets.end(),
+                                     [&](const UpdateTarget &o) { return sameDevice(o, target); });
+        return it == m_offer.targets.end() ? target : *it;
+    };
     UpdatePlan confirmed = now;
     confirmed.targets.clear();
+    bool changed = false;
     for (const UpdateTarget &target : qAsConst(now.targets)) {
-        if (std::any_of(m_offer.targets.begin(), m_offer.targets.end(),
-                        [&](const UpdateTarget &offered) { return sameDevice(offered, target); }))
-            confirmed.targets << target;
+        if (offered && std::none_of(m_offer.targets.begin(), m_offer.targets.end(),
+                                    [&](const UpdateTarget &o) { return sameDevice(o, target); }))
+            continue;
+        // The list may not have heard of a change yet: each device is asked
+        // in its port now, and one that tells itself another than the
+        // device offered there is not written.
+        const UpdateTarget shown = offered ? asOffered(target) : target;
+        const DeviceAllInfo *there = listedAt(shown, bus.devices);
+        if (there && tellsAnother(shown.receiverId, shown.version, *there)) {
+            UpdateTarget away = shown;
+            away.path.clear();
+            confirmed.unreachable << away;
+            changed = true;
+            continue;
+        }
+        confirmed.targets << target;
+    }
+    if (!offered) {
+        if (changed && confirmed.targets.isEmpty())
+            confirmed.reason = UpdateReason::Changed;
+        return confirmed;
     }
     if (confirmed.targets.isEmpty() && confirmed.reason == UpdateReason::None) {
         // Every offered device gone from the bus since the offer: it is the
         // device that is missing, not its file.
-        const auto gone = [](const UpdateTarget &offered) {
-            return !targetWithImage(offered.deviceCode, offered.receiverClass, offered.cid, offered.mid).image.isEmpty();
+        const auto gone = [](const UpdateTarget &o) {
+            return !targetWithImage(o.deviceCode, o.receiverClass, o.cid, o.mid).image.isEmpty();
         };
         const bool allGone = !m_offer.targets.isEmpty() && std::all_of(m_offer.targets.begin(), m_offer.targets.end(), gone);
         // One of their kind on the bus now is no answer to "not found": the
         // devices changed since the offer.
-        const BusView bus = readBus();
         const bool kindThere = std::any_of(m_offer.targets.begin(), m_offer.targets.end(), [&bus](const UpdateTarget &t) {
             return std::any_of(bus.devices.begin(), bus.devices.end(), [&t](const DeviceAllInfo &d) { return t.sameKind(d); });
         });
         confirmed.reason = !allGone                                ? UpdateReason::FileError
-                           : kindThere                             ? UpdateReason::Changed
+                           : kindThere || changed                  ? UpdateReason::Changed
                            : m_offer.targets.first().isReceiver() ? UpdateReason::NoReceiver
                                                                   : UpdateReason::NoCable;
     }
@@ -942,13 +986,13 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour)
     // confirmed: the run does not end well without it.
     // One whose image has left "bin" meanwhile is not written either: the
     // run then says that its file is missing.
-    for (const UpdateTarget &offered : qAsConst(m_offer.targets)) {
+    for (const UpdateTarget &o : qAsConst(m_offer.targets)) {
         if (std::any_of(now.targets.begin(), now.targets.end(),
-                        [&](const UpdateTarget &target) { return sameDevice(offered, target); }))
+                        [&](const UpdateTarget &target) { return sameDevice(o, target); }))
             continue;
-        confirmed.unreachable << offered;
-        if (targetWithImage(offered.deviceCode, offered.receiverClass, offered.cid, offered.mid).image.isEmpty())
-            confirmed.missingImage = offered.deviceCode;
+        confirmed.unreachable << o;
+        if (targetWithImage(o.deviceCode, o.receiverClass, o.cid, o.mid).image.isEmpty())
+            confirmed.missingImage = o.deviceCode;
     }
     return confirmed;
 }
@@ -974,7 +1018,8 @@ int UpdateEngine::startRepairRun(UpdateReason *why)
         return -3;
     // The dialog's last check says which run it offered.
     const Flavour flavour = m_flavour == Flavour::Automatic ? Flavour::Automatic : Flavour::Repair;
-    const UpdatePlan plan = confirmedPlan(flavour);
+    const BusView bus = readBus();
+    const UpdatePlan plan = confirmedPlan(flavour, bus);
     if (!plan.offered()) {
         const UpdateReason reason = plan.reason == UpdateReason::None ? UpdateReason::FileError : plan.reason;
         if (why)
@@ -985,7 +1030,7 @@ int UpdateEngine::startRepairRun(UpdateReason *why)
         setPhase(m_viewsOnScreen.isEmpty() ? Phase::Idle : Phase::EndViewShown);
         return -1;
     }
-    beginRun(flavour, plan);
+    beginRun(flavour, plan, bus);
     return 1;
 }
 

@@ -237,6 +237,7 @@ private:
         bool leftAndBack = false;  // refused: it went during the run, and one of its kind is back
         bool unsure = false;       // written, not known since, and a stranger of its kind is on the bus
         bool cameBack = false;     // not written, and a device that may be it came onto the bus since
+        bool awayAtConfirm = false; // offered, and not where it was offered at the confirmation
         int waitingAtConfirm = 0;  // devices waiting in update mode for its image at the confirmation
         bool waitingWent = false;  // it waited, and fewer waited for its image at a read since
         bool right() const;
@@ -250,7 +251,7 @@ private:
     int stateOf(int deviceCode) const;
 
     // A confirmed run begins with these targets.
-    void beginRun(Flavour flavour, const UpdatePlan &plan);
+    void beginRun(Flavour flavour, const UpdatePlan &plan, const BusView &bus);
     // The next target that is not handed yet; -1 when none is left.
     int nextTarget() const;
     // Arms the next target's step, or ends the run when none is left.
@@ -293,8 +294,10 @@ private:
     RepairPlan offer(Flavour flavour, const UpdatePlan &plan);
     // What the user's confirmation fixes: the offer on screen of that kind,
     // else a plan of the devices as they are now.
-    UpdatePlan confirmedPlan(Flavour flavour);
-    UpdatePlan planNow(Flavour flavour) const;
+    // `bus`: the devices as they tell themselves at the confirmation.
+    UpdatePlan confirmedPlan(Flavour flavour, const BusView &bus);
+    // With the record given, else as it is stored now.
+    UpdatePlan planNow(Flavour flavour, const RecordView *record = nullptr) const;
 
     // How many events the updater has sent (its thread counts them).
     static std::atomic<int> s_eventsSent;
@@ -304,6 +307,7 @@ private:
     Phase m_phase = Phase::Idle;
     Flavour m_flavour = Flavour::Settings;
     UpdatePlan m_offer;            // what the last check offered
+    RecordView m_offerRecord;      // the failure record it rested on
     QList<RunTarget> m_targets;    // the confirmed targets, in the order they are written
     int m_current = -1;            // the target whose step runs
     bool m_completed = false;      // the last run read every target back right

@@ -58,6 +58,7 @@ UpdateTarget listedDeviceTarget(const PlanSources &sources, const DeviceAllInfo 
     target.mid = device.mid;
     target.path = device.devicePath;
     target.receiverId = pairingIdOf(device);
+    target.version = device.usbVersion;
     // A device whose version is not known is not written: every image
     // would look new to it.
     if (!device.usbVersion.isEmpty())
@@ -137,9 +138,17 @@ UpdateReason addWaitingTargets(UpdatePlan &plan, const BusView &bus, const Recor
                            [&kind](const DeviceAllInfo &d) { return kind.sameKind(d); }))
             return UpdateReason::MultiDongle;
         // Where it waits, no path says which device it is; one of the
-        // record's kind is taken for the recorded one.
+        // record's kind is taken for the recorded one, and comes back from
+        // its write where the record saw it written.
         kind.waiting = true;
         kind.fromRecord = sameTargetKind(kind, recorded);
+        // A port another device holds now is not where it waits.
+        const auto holds = [&recorded](const DeviceAllInfo &d) { return d.devicePath == recorded.path; };
+        if (kind.fromRecord && std::none_of(bus.devices.begin(), bus.devices.end(), holds)
+            && std::none_of(bus.unanswered.begin(), bus.unanswered.end(), holds)) {
+            kind.recordedPath = recorded.path;
+            kind.receiverId = recorded.receiverId;
+        }
         if (!kind.isReceiver())
             kind.receiverClass = kind.fromRecord ? recorded.receiverClass : plan.receiverClass;
         plan.targets << kind;

@@ -105,6 +105,13 @@ const DeviceAllInfo *listedAt(const UpdateTarget &target, const QList<DeviceAllI
     return nullptr;
 }
 
+bool tellsAnother(const QByteArray &receiverId, const QString &version, const DeviceAllInfo &now)
+{
+    const QByteArray id = pairingIdOf(now);
+    return (!receiverId.isEmpty() && !id.isEmpty() && receiverId != id)
+           || (!version.isEmpty() && !now.usbVersion.isEmpty() && version != now.usbVersion);
+}
+
 bool runsImage(const UpdateTarget &target, const DeviceAllInfo &device)
 {
     return !target.image.isEmpty() && device.usbVersion == firmwareVersionText(target.imageVersion());
@@ -147,13 +154,8 @@ bool BusWatch::changed(const QString &path, const Sighting &seen, const Arrival 
     const DeviceAllInfo &is = now.device;
     if (was.cid != is.cid || was.mid != is.mid || was.isWired != is.isWired || was.linkType != is.linkType)
         return true;
-    // A receiver id or a version not told is no news.
-    const QByteArray wasId = pairingIdOf(was);
-    const QByteArray isId = pairingIdOf(is);
-    if (!wasId.isEmpty() && !isId.isEmpty() && wasId != isId)
-        return true;
-    return !m_written.contains(path) && !was.usbVersion.isEmpty() && !is.usbVersion.isEmpty()
-           && was.usbVersion != is.usbVersion;
+    // A version changes with a write of its path.
+    return tellsAnother(pairingIdOf(was), m_written.contains(path) ? QString() : was.usbVersion, is);
 }
 
 void BusWatch::observe(const BusView &bus, bool writeMayBeOver)
@@ -221,11 +223,16 @@ bool BusWatch::adoptComeBack(UpdateTarget &target, const BusView &bus)
     // A device known by its port comes back in that port, by the receiver
     // id it went by: another device of its kind that comes while it
     // restarts, elsewhere or by another id, is never it, whatever it runs.
-    if (!target.path.isEmpty()) {
-        const DeviceAllInfo *back = listedAt(target, bus.devices);
+    // So does a device that waited in update mode where its record names
+    // the port it was written in: the record saw where the write stopped.
+    if (!target.path.isEmpty() || !target.recordedPath.isEmpty()) {
+        UpdateTarget inPort = target;
+        inPort.path = target.path.isEmpty() ? target.recordedPath : target.path;
+        const DeviceAllInfo *back = listedAt(inPort, bus.devices);
         const Sighting sighting = back ? m_seen.value(back->devicePath) : Sighting();
         if (!back || sighting.stayed || sighting.write != m_write || pairingIdOf(*back) != target.receiverId)
             return false;
+        target.path = inPort.path;
         m_seen[back->devicePath].stayed = true;
         return true;
     }

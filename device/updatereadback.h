@@ -14,10 +14,11 @@
 //   - the listed device at its path that has stayed on the bus since the
 //     user confirmed the run, or
 //   - after its write, the device that came back from it: in the port the
-//     target was known in, by the receiver id it went by; or, of a device
-//     that waited in update mode (no port known), the one device of its
-//     kind that came onto the bus from that write, while no other device
-//     of its kind came during it.
+//     target was known in, by the receiver id it went by; of a device that
+//     waited in update mode, in the port its failure record names, by the
+//     recorded receiver id; or, where nothing names its port, the one
+//     device of its kind that came onto the bus from that write, while no
+//     other device of its kind came during it.
 // A receiver id is a pairing, never an identity: it moves when a receiver
 // is paired again, and several mice may carry one. A mouse is never read
 // back through a receiver.
@@ -44,7 +45,12 @@ struct UpdateTarget {
     int cid = 0;
     int mid = 0;
     QString path;             // where it is known to be listed; empty: not known
-    QByteArray receiverId;    // the receiver id it went by, kept for the record alone
+    QByteArray receiverId;    // the receiver id it went by: it comes back from its write by it
+    QString version;          // the version it reported when it was listed; empty: none
+    // Of a device waiting in update mode: the path its failure record names,
+    // the port it was written in; it comes back from its write there. Empty:
+    // nothing names it.
+    QString recordedPath;
     bool waiting = false;     // it waits in update mode
     bool fromRecord = false;  // it is the device the failure record names
     QByteArray image;
@@ -89,6 +95,9 @@ BusView busOf(const QList<DeviceAllInfo> &devices);
 // The listed device at the target's path, of its kind and ids; null when
 // none is. Outside a run, what a path can say of a device.
 const DeviceAllInfo *listedAt(const UpdateTarget &target, const QList<DeviceAllInfo> &devices);
+// Whether a device tells another receiver id or version than these, which
+// a device seen before told: what either does not tell is no news.
+bool tellsAnother(const QByteArray &receiverId, const QString &version, const DeviceAllInfo &now);
 // Whether a listed device answers at the version of the target's image.
 bool runsImage(const UpdateTarget &target, const DeviceAllInfo &device);
 
@@ -135,11 +144,12 @@ public:
     // After the target's write, the last that began, the device that came
     // back from it: of a target known by its path, the device of its kind
     // that came into that path since the write began, by the receiver id
-    // the target went by; of one that waited in update mode (no path), the
-    // one device of its kind that came after that write ended, by the
-    // target's receiver id where it has one, while none of its kind came
-    // during it. The target takes its path and is known by it from then
-    // on. False: none such, or more than one.
+    // the target went by, and so into the path the record names of one
+    // that waited in update mode; of one that waited where nothing names
+    // its path, the one device of its kind that came after that write
+    // ended, by the target's receiver id where it has one, while none of
+    // its kind came during it. The target takes its path and is known by
+    // it from then on. False: none such, or more than one.
     bool adoptComeBack(UpdateTarget &target, const BusView &bus);
 
 private:
