@@ -217,10 +217,11 @@ private slots:
         QTest::addColumn<QStringList>("cards");    // devices with a card, where, and the marks on it
         QTest::addColumn<QStringList>("found");
         QTest::addColumn<int>("top");              // the one text above the cards (its DialogChange position)
+        QTest::addColumn<bool>("repair");          // the repair button shows
         const int start = 1;
         const auto row = [](const char *name, const QString &bench, const QString &images, int unanswered,
-                            const QStringList &cards, const QStringList &found, int top) {
-            QTest::newRow(name) << bench << images << unanswered << cards << found << top;
+                            const QStringList &cards, const QStringList &found, int top, bool repair = false) {
+            QTest::newRow(name) << bench << images << unanswered << cards << found << top << repair;
         };
         // Default bus: 4K receiver R1 with its mouse M1, and M2, paired with
         // a receiver not here, on its cable; all of model 1.
@@ -238,6 +239,11 @@ private slots:
             "receiver", 0, {"R1 496,0 4KHz DisOnline"}, {"R1"}, 15);
         row("the receiver waits alone without its image",
             bootFixture("B1", 211, 1, "QZR-4K", "R1") + receiverGroup("R1", 4, 1, "3A 51 01"), "mouse", 0, {}, {}, 14);
+        // Beside one the repair can write, the one it cannot is named.
+        row("both wait, the mouse's image missing",
+            bootFixture("B1", 211, 1, "QZR-4K", "R1") + bootFixture("B2", 210, 1, "QZM-Q1", "M1")
+                + receiverGroup("R1", 4, 1, "3A 51 01", "M1") + mouseGroup("M1", 1, true, true),
+            "receiver", 0, {}, {}, 15, true);
     }
     void listShowsCardsAndTopText()
     {
@@ -247,6 +253,7 @@ private slots:
         QFETCH(QStringList, cards);
         QFETCH(QStringList, found);
         QFETCH(int, top);
+        QFETCH(bool, repair);
         QSignalSpy oneDevice(PostMsg::instance(), &PostMsg::SigJuestOneDevice);
         if (!images.isEmpty())
             useProgramFolderWithImages(images == "receiver" ? 0x103 : 0, images == "mouse" ? 0x106 : 0);
@@ -301,7 +308,7 @@ private slots:
             }
             QCOMPARE(texts, QStringList{langText(g_langDialogChange, language, top)});
         }
-        QVERIFY(!shown("Repair"));
+        QCOMPARE(shown("Repair"), repair);
         QVERIFY(!shown("RightButton"));
         QVERIFY(!shown("LeftButton"));
         QVERIFY(!oneDevice.isEmpty());

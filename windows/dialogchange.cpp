@@ -142,10 +142,10 @@ void DialogChange::showTopTexts(bool failureRecorded, int language)
 {
     const LanguageTextTable &T = g_langDialogChange;
     QString tip;
-    if (failureRecorded)
-        tip = langText(T, language, 2);
-    else if (m_missingImage)
+    if (m_missingImage)
         tip = langText(T, language, kNoReceiverImageText + (m_missingImage == kMouseDeviceCode ? 1 : 0));
+    else if (failureRecorded)
+        tip = langText(T, language, 2);
     ui->label_2->setText(tip.isEmpty() ? langText(T, language, 0) : tip);
     ui->label_3->setText(tip.isEmpty() ? langText(T, language, 1) : tip);
 }
@@ -229,10 +229,11 @@ void DialogChange::handleUsbChanged()
 
     // The failure record follows the devices found now: the repair is
     // offered for a device that waits in update mode, and no longer for one
-    // read back right. One that waits for a firmware file "bin" lacks can
-    // be offered no repair: the page says the file is missing instead.
+    // read back right. One that waits for a firmware file "bin" lacks
+    // cannot be repaired, beside another that can or alone: the page says
+    // its file is missing.
     const bool repair = UpdateEngine::instance()->repairWanted();
-    page->m_missingImage = repair ? 0 : kindWaitingWithoutImage(busOf({}), readPlanSources());
+    page->m_missingImage = kindWaitingWithoutImage(busOf({}), readPlanSources());
     page->showRepairState(repair);
 
     enumerateFoundDevices();
