@@ -32,8 +32,9 @@
 //   I1  "Update completed." only when every confirmed target runs its usable
 //       image, none waits in update mode, and each was seen at it (the last
 //       written is attached at the end: not away restarting nor pulled,
-//       unless one alike came into its port by its receiver id, or it was
-//       written in update mode); closing a run's end view turns the
+//       unless one alike came into its port by its receiver id, or into
+//       the port and by the id its record named where it was written in
+//       update mode, or any where the record named no port); closing a run's end view turns the
 //       settings page to "Up to date" only then, and after "Update completed." is closed
 //       (OK, Cancel or the close button) the page says "Up to date" until a
 //       check of the devices finds an update again;
@@ -63,7 +64,8 @@
 //       while it is on the bus with its ids and no stranger of its kind; "More
 //       than one device is waiting..." only when two devices of a kind wait
 //       in update mode attached, "several" only when two devices of a kind
-//       are attached; "does not report the new firmware" only of a kind
+//       are attached; a firmware file missing only while bin/ holds no
+//       usable one of its kind; "does not report the new firmware" only of a kind
 //       written in the run, nor while each written, attached, runs its
 //       image; a device to update not there, never beside one of its
 //       kind written, nor while the recorded device, away at the
@@ -103,6 +105,7 @@
 // newer|same|header|truncated|empty|wrongmodel <version> <file>", "keep
 // mouse version <version>" (the registry's), "run settings
 // <device>|repair|auto" followed by its moments "before confirm: <action>",
+// "last second: <action>" (as the user clicks the offer, unheard),
 // "at <n>%: <action>" (the bar there, the write held; each action a
 // change of the bus the program hears before the next), "ended <n>%:
 // <action>" (the write that took the bar there is over on its device, the
@@ -370,8 +373,8 @@ Q_COREAPP_STARTUP_FUNCTION(allowLongRuns)
 
 // A moment of a run: its kind (in the order they come) and the percent of
 // the bar it waits for.
-enum MomentKind { BeforeConfirm, AtPercent, Ended, AfterEnd };
-const QStringList kMomentPrefixes{"before confirm", "at ", "ended ", "after end"};
+enum MomentKind { BeforeConfirm, AtPercent, Ended, AfterEnd, LastSecond };
+const QStringList kMomentPrefixes{"before confirm", "at ", "ended ", "after end", "last second"};
 
 MomentKind momentKind(const QString &line)
 {
@@ -409,7 +412,7 @@ const QStringList kActions{"fail <device> <n>", "silent <device>", "hold <device
                            "online <mouse> 0|1", "failanswers <n>", "failverify <device> stay|old",
                            "slowcomeback <device> <n>", "restart", "image <kind> <quality> <hex> <file>",
                            "pair <receiver> <mouse>", "plugat <device> <port>"};
-const QStringList kMoments{"before confirm", "at <percent>", "ended <percent>", "after end"};
+const QStringList kMoments{"before confirm", "at <percent>", "ended <percent>", "after end", "last second"};
 
 bool knownDevice(const QString &id)
 {
@@ -678,6 +681,18 @@ public:
                 moments.append({order, when + (chance(25) ? "plugat " + other + " " + m_ports.at(m_devices.indexOf(restarting))
                                                           : "plug " + other + " 1")});
             }
+            // Another of its kind into the port of the device offered, in the
+            // last second before the confirmation: the program not told yet.
+            if (chance(15)) {
+                const QString target = chance(70) ? carded : of(m_devices);
+                QVector<QString> others;
+                for (const QString &id : qAsConst(m_devices)) {
+                    if (id != target && isReceiver(id) == isReceiver(target))
+                        others << id;
+                }
+                if (!others.isEmpty())
+                    moments.append({500, "last second: plugat " + of(others) + " " + m_ports.at(m_devices.indexOf(target))});
+            }
             std::stable_sort(moments.begin(), moments.end(), earlier);
             for (const auto &m : qAsConst(moments))
                 steps << m.second;
@@ -825,6 +840,8 @@ private:
     // At the confirmation; of the end view closed last; of the one followed.
     QStringList attachedAtConfirm, waitingAtConfirm, recordAtConfirm, devicesToUpdate;
     QByteArray recordedIdAtConfirm;
+    QString recordedPathAtConfirm;
+    QStringList recordAtOffer;                  // the record a repair's offer rested on
     QString lastClosedText, instructionFollowed, lastCard, followedCard;
     QMap<QString, int> lastTargets;
     QSet<QString> slowComebacks;   // devices given a late comeback in this schedule
@@ -931,6 +948,18 @@ private:
     bool recordedAtConfirm(const QString &id) const
     {
         return recordNames(recordAtConfirm, id) && (recordedIdAtConfirm.isEmpty() || receiverIdOf(id) == recordedIdAtConfirm);
+    }
+
+    // A waiting device whose record, at the confirmation, named the port it
+    // comes back in: a port no device listed held.
+    bool portRecorded(const QString &id) const
+    {
+        const auto holds = [&](const QString &d) {
+            return attachedAtConfirm.contains(d) && !waitingAtConfirm.contains(d)
+                   && QString::fromStdString(hidsim::pathOf(d.toLatin1())) == recordedPathAtConfirm;
+        };
+        return recordNames(recordAtConfirm, id) && !recordedPathAtConfirm.isEmpty()
+               && std::none_of(devices.begin(), devices.end(), holds);
     }
 
     // The failure record's fields that name this device's kind and model.
@@ -1294,6 +1323,14 @@ private:
                      || (says({autoRepair(11), formText(27)}) && !manyReceivers)
                      || (says({autoRepair(10), formText(26)}) && !manyMice),
                  "I5", QString("the dialog says \"%1\" with no two devices of a kind attached, or waiting").arg(text));
+        // That a firmware file is missing, only while bin/ holds no usable
+        // one of its kind (a receiver of the class a record names, or 4K).
+        const QStringList record = readUpdateFailFields();
+        const bool otherClass = record.size() == 4 && record.at(1) != "0" && record.at(1) != "4";
+        violated(!otherClass
+                     && ((says({autoRepair(16)}) && runMid == 1 && usableVersion.contains("receiver"))
+                         || (says({autoRepair(17)}) && usableVersion.contains(runMid == 2 ? "mouse2" : "mouse"))),
+                 "I5", QString("the dialog says \"%1\" while bin/ holds that file").arg(text));
         // That the run stopped at a device away at its turn, never once it
         // wrote another: it goes on past such a device.
         const QStringList wroteAny = devicesThat([&](const QString &id) { return hidsim::updatesBegun(id.toLatin1()) > begunAtConfirm.value(id); });
@@ -1646,7 +1683,8 @@ private:
             const QString shown = midOf(behind) == midOf(card) ? behind : QString();
             candidates << card << (shown.isEmpty() ? otherPart(card) : QStringList{shown});
         } else if (w.at(1) == "repair") {
-            const QStringList record = readUpdateFailFields();
+            // The record the offer rested on, where the list let it go since.
+            const QStringList record = readUpdateFailInfo().isEmpty() ? recordAtOffer : readUpdateFailFields();
             QStringList failed =
                 devicesThat([this](const QString &id) { return waits(id) && attached(id) && usableOf(id) >= 0; });
             // The record is a hint, whichever device it named: the devices
@@ -1746,6 +1784,7 @@ private:
             return true;
         }
         idle();
+        recordAtOffer = readUpdateFailFields();
         checkTexts();
         checkNotRefused(w);
         return true;
@@ -1848,10 +1887,18 @@ private:
         twinned.clear();
         for (const QString &id : targets.keys())
             confirmedAs[id] = identityOf(id);
+        // What the dialog offered is confirmed; the bus may have changed in
+        // the last second, unheard.
+        for (const QString &m : moments) {
+            if (momentKind(m) == LastSecond)
+                act(m.section(": ", 1), false);
+        }
+        markChanged();
         waitingAtConfirm = devicesThat(waits);
         attachedAtConfirm = devicesThat(attached);
         recordAtConfirm = readUpdateFailFields();
         recordedIdAtConfirm = readUpdateFailDevice().receiverId;
+        recordedPathAtConfirm = readUpdateFailDevice().path;
         QVector<Moment> at, ended;
         for (const QString &m : moments) {
             if (momentKind(m) == AtPercent || momentKind(m) == Ended)
@@ -1958,10 +2005,16 @@ private:
             QStringList wrong = targetsNotRight();
             // Each target is read back before the next is written. One alike
             // that came meanwhile is taken for the last written where nothing
-            // tells them apart (its port and receiver id; no port, it waited).
+            // tells them apart (its port and receiver id; of one that waited,
+            // those its record named, else nothing).
             const auto takenFor = [&](const QString &came, const QString &id) {
-                return kindOf(came).name == kindOf(id).name
-                       && (waitingAtConfirm.contains(id) || identityOf(came) == confirmedAs.value(id));
+                if (kindOf(came).name != kindOf(id).name)
+                    return false;
+                if (!waitingAtConfirm.contains(id))
+                    return identityOf(came) == confirmedAs.value(id);
+                return !portRecorded(id)
+                       || (QString::fromStdString(hidsim::pathOf(came.toLatin1())) == recordedPathAtConfirm
+                           && receiverIdOf(came) == recordedIdAtConfirm);
             };
             for (const QString &id : targets.keys()) {
                 if (id == lastWritten && !(endSeen ? attachedAtEnd : devicesThat(attached)).contains(id)) {
@@ -2094,6 +2147,7 @@ private:
         cardId.clear();
         repairButton()->click();
         idle();
+        recordAtOffer = readUpdateFailFields();
         checkTexts();
         return view->isVisible() ? view->stateText() : QString();
     }
@@ -2596,6 +2650,13 @@ private slots:
         // record as a device seen waiting, is repaired and restarts slowly.
         row("a mouse arriving while the repaired one restarts slowly", "bench R1 M1 M2; start M2 waiting; start record 210,4,33,1; start M1 0x107; image mouse newer 0x107 m.bin; run repair; before confirm: slowcomeback M2 8000; at 50%: plug M1 1; dismiss ok");
         row("a receiver arriving while the repaired one restarts slowly", "bench R1 M1 R2; start R1 waiting; start record 211,4,33,1; start M1 cable; start R2 out; start R2 0x104; image receiver newer 0x104 r.bin; run repair; before confirm: slowcomeback R1 8000; at 50%: plug R2 1; dismiss ok");
+        // Its record naming the port it waits in, the repaired one is not
+        // taken for another of its kind that comes elsewhere meanwhile.
+        row("a mouse arriving elsewhere while the repaired one, named by its record, restarts", "bench R1 M1 M2; start M2 waiting; start M1 0x107; image mouse newer 0x107 m.bin; run repair; before confirm: slowcomeback M2 8000; ended 100%: plug M1 1; dismiss ok");
+        row("a receiver arriving elsewhere while the repaired one, named by its record, restarts", "bench R1 M1 R2; start R1 waiting; start M1 cable; start R2 out; start R2 0x104; image receiver newer 0x104 r.bin; run repair; before confirm: slowcomeback R1 8000; ended 100%: plug R2 1; dismiss ok");
+        row("a waiting mouse repaired with no receiver plugged in", "bench R1 M2; start M2 waiting; start R1 out; start record 210,0,33,1; " + fw + "; run repair; dismiss ok");
+        // Another mouse in the offered one's port, the program not told yet.
+        row("another mouse in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
         // A record an earlier version left names no device, and nothing
         // waits: the devices on the bus are updated as without it.
         row("an earlier version's mouse record, repaired", "bench R1 M1 M2; start record 210,4,33,1; image mouse newer 0x107 m.bin; run repair; dismiss ok");
