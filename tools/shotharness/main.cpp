@@ -307,6 +307,7 @@ std::vector<Shot> shots()
         {"UpDateRepair-back-mouse", updatingAfter({{kMouseDeviceCode, ProgressAbsentBack}})},
         {"UpDateRepair-updated-beside-back-receiver",
          updatingAfter({{66, ProgressBar}, {kReceiverDeviceCode, ProgressUpdatedBesideBack}})},
+        {"UpDateRepair-not-back-mouse", updatingAfter({{100, ProgressBar}, {kMouseDeviceCode, ProgressNotBack}})},
         // The check's view with a mouse of another model on the cable.
         {"UpDateRepair-foreign-mouse", [] {
              auto *d = new UpDateRepair;
