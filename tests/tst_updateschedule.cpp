@@ -363,11 +363,13 @@ int scheduleSeconds()
 }
 
 // QtTest ends a test function after five minutes: the drawn schedules get
-// the time they are given.
+// the time they are given, and a row at a slower device timing, whose
+// waits grow with it, its share more.
 void allowLongRuns()
 {
+    const qint64 rowSeconds = qint64(240 * std::max(1.0, forcedScale()));
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((qint64(scheduleSeconds()) + 240) * 1000));
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((qint64(scheduleSeconds()) + rowSeconds) * 1000));
 }
 Q_COREAPP_STARTUP_FUNCTION(allowLongRuns)
 
