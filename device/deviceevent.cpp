@@ -125,32 +125,6 @@ void handleBattery(const unsigned char *data, unsigned int dataLen)
     PostMsg::instance()->postBattery(g_batteryStatus[1] > 0, g_batteryStatus[0], g_showBatteryValue == 1);
 }
 
-// Zeroes the key records and macro blocks that a reconnection invalidates.
-// Buttons whose default function is a key record ("0x05 ...") keep theirs,
-// and so does every button after the first of them.
-void clearKeyRecordsAfterReconnect(FlashDataMap &image, const DeviceAllInfo &device)
-{
-    const QString group = driveGroup(device.driveIndex);
-    for (int n = 1; n <= 6; ++n) {
-        const QStringList param = ConfigSettings::instance()->readStringList(group, "KeyParam" + QString::number(n));
-        if (!param.isEmpty() && param.first() == QLatin1String("0x05"))
-            g_keepKeyParams.append(n - 1);
-    }
-    if (g_keepKeyParams.isEmpty()) {
-        auto *bytes = reinterpret_cast<u8 *>(&image);
-        const size_t start = offsetof(FlashDataMap, keyRecords);
-        std::memset(bytes + start, 0, sizeof(FlashDataMap) - start);
-    } else {
-        for (int k = 0; k < 16; ++k) {
-            if (g_keepKeyParams.contains(k))
-                break;
-            std::memset(&image.keyRecords[k], 0, sizeof(KeyParamRecord));
-            std::memset(&image.macroRecords[k], 0, sizeof(MacroRecord));
-        }
-    }
-    g_clearKeyRecords = 0;
-}
-
 void handleFullRead(const unsigned char *data)
 {
     // The device's image is built apart and becomes the live image in one
@@ -179,15 +153,14 @@ void handleFullRead(const unsigned char *data)
     }
     g_skipDongleQuery = 0;
 
-    if (g_clearKeyRecords)
-        clearKeyRecordsAfterReconnect(image, device);
-
+    // The image goes back as the device sent it, after a reconnection too:
+    // the key records and macro blocks are what the user stored on the
+    // mouse, and switching it off and on does not make them stale.
     runOnGuiThreadBlocking([&] {
         g_flashDataMap = image;
         g_deviceCacheName = deviceCacheFileName(device.cid, device.mid);
         ProtocolDataUpdate(&g_flashDataMap);
     });
-    g_keepKeyParams.clear();
     g_buttonUiUpToDate = 0;
 
     PostMsg *hub = PostMsg::instance();
@@ -253,7 +226,8 @@ void handleReconnected()
     }
 
     UsbServer_ReadAllFlashData();
-    g_clearKeyRecords = 1;
+    // The receiver was set above from the product configuration: the
+    // coming full read does not ask it again.
     g_skipDongleQuery = 1;
 }
 

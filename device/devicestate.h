@@ -10,13 +10,12 @@
 //   receiver LED record, the device list) belong to the GUI thread: only it
 //   writes them. The event callback and the Worker hand their changes over
 //   and read copies (device/guithread.h, Worker::start).
-// - The buffers the event callback decodes into (battery, status bytes) and
-//   the key records it keeps across a reconnection are its own.
+// - The buffers the event callback decodes into (battery, status bytes) are
+//   its own.
 
 #include "flashdatamap.h"
 
 #include <QElapsedTimer>
-#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -48,9 +47,7 @@ extern std::atomic<u8> g_deviceDataLoaded;
 extern std::atomic<u8> g_deviceLost;
 extern std::atomic<u8> g_rereadRequested;
 extern std::atomic<u8> g_paramReloadPending;
-extern u8 g_clearKeyRecords;
 extern u8 g_skipDongleQuery;
-extern QList<int> g_keepKeyParams;
 extern std::atomic<u8> g_configApplying;
 extern std::atomic<int> g_devicePageActive;
 extern QString g_deviceCachePath;

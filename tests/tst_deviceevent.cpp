@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -263,55 +264,52 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(g_selectedDevice.mouseVersion, QString("v1.05"), 5000);
     }
 
-    // After a reconnection only the buttons before the first one whose
-    // default function is a key record lose their key records and macros.
-    void reconnectClearsKeyRecords_data()
+    // The mouse switched off and on while its page is shown: it is read
+    // anew and the image goes back, and every key record and macro block it
+    // holds stays, in each of its profiles, and on the page.
+    void reconnectionKeepsKeyRecords()
     {
-        QTest::addColumn<bool>("keepThird");
-        QTest::newRow("no key-record default") << false;
-        QTest::newRow("third button keeps") << true;
-    }
-    void reconnectClearsKeyRecords()
-    {
-        QFETCH(bool, keepThird);
-        useConfig("KeyParam3=0x01, 0x04, 0x00\nKeyParam4=0x01, 0x08, 0x00\nKeyParam5=0x01, 0x10, 0x00\n"
-                  "KeyParam6=0x02, 0x01, 0x00\nAdveanced=2, 0",
-                  keepThird ? "KeyParam3=0x05, 0x00, 0xCD\nKeyParam4=0x01, 0x08, 0x00\nKeyParam5=0x01, 0x10, 0x00\n"
-                              "KeyParam6=0x02, 0x01, 0x00\nAdveanced=2, 0"
-                            : "KeyParam3=0x01, 0x04, 0x00\nKeyParam4=0x01, 0x08, 0x00\nKeyParam5=0x01, 0x10, 0x00\n"
-                              "KeyParam6=0x02, 0x01, 0x00\nAdveanced=2, 0");
-        FlashDataMap marked;
-        QVERIFY(hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(&marked)));
-        for (int k = 0; k < 16; ++k) {
-            marked.keyRecords[k].bytes[0] = u8(0x40 + k);
-            marked.macroRecords[k].bytes[5] = u8(0x80 + k);
+        Buttoninterface page;
+        const QByteArray ctrlShiftA = QByteArray::fromHex("06000000" "0000010000000000" "0000020000000000"
+                                                          "0001040000000000" "0101040000000000" "0100020000000000");
+        FlashDataMap held[4];
+        for (int profile = 0; profile < 4; ++profile) {
+            FlashDataMap &image = held[profile];
+            QVERIFY(hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(&image), profile));
+            for (int k = 0; k < 16; ++k) {
+                image.keyRecords[k].bytes[51] = u8(0x40 + 16 * profile + k);
+                image.macroRecords[k].bytes[591] = u8(0x80 + 16 * profile + k);
+            }
+            image.buttonFunctions[3] = {5, 0, 0};
+            std::memcpy(image.keyRecords[3].bytes, ctrlShiftA.constData(), size_t(ctrlShiftA.size()));
+            image.buttonFunctions[4] = {6, 0, 1};
+            std::memcpy(image.macroRecords[4].bytes, "\x04Jump", 5);
+            QVERIFY(hidsim::setStoredImage("M1", reinterpret_cast<const unsigned char *>(&image), profile));
         }
-        marked.reserved[0] = 0x7A;
-        QVERIFY(hidsim::setStoredImage("M1", reinterpret_cast<const unsigned char *>(&marked)));
-
         selectMouseThroughReceiver();
-        g_clearKeyRecords = 1;
-        g_skipDongleQuery = 1;
-        hidsim::clearCalls();
         fullRead();
+        g_deviceDataLoaded = 0;
+        hidsim::clearCalls();
+        QVERIFY(hidsim::setOnline("M1", false) && hidsim::waitIdle() && hidsim::setOnline("M1", true));
+        QTRY_COMPARE_WITH_TIMEOUT(int(g_deviceDataLoaded), 1, 10000);
+        QVERIFY(hidsim::waitIdle());
 
-        const int kept = keepThird ? 2 : 16;
-        for (int k = 0; k < 16; ++k) {
-            const bool cleared = k < kept;
-            QCOMPARE(int(g_flashDataMap.keyRecords[k].bytes[0]), cleared ? 0 : 0x40 + k);
-            QCOMPARE(int(g_flashDataMap.macroRecords[k].bytes[5]), cleared ? 0 : 0x80 + k);
+        QCOMPARE(hidsim::countCalls("UsbServer_SetBatteryOptimizeEnable"), 1);   // the reconnection's
+        for (int profile = 0; profile < 4; ++profile) {
+            FlashDataMap stored;
+            QVERIFY(hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(&stored), profile));
+            QCOMPARE(imageBytes(stored), imageBytes(held[profile]));
         }
-        QCOMPARE(int(g_flashDataMap.reserved[0]), 0x7A);   // before offset 124: untouched
-        QCOMPARE(int(g_clearKeyRecords), 0);
-        QCOMPARE(int(g_skipDongleQuery), 0);
-        QVERIFY(g_keepKeyParams.isEmpty());
-        // No receiver query after a reconnection; the cleared image went back.
-        QCOMPARE(hidsim::countCalls("UsbFinderC_Get4KDongleRGBValue"), 0);
+        const QByteArray current = imageBytes(held[hidsim::currentProfile("M1")]);
+        QCOMPARE(imageBytes(g_flashDataMap), current);
+        QCOMPARE(imageBytes(page.shownImage()), current);
+        // ButtonE shows device button 3, ButtonD device button 4.
+        QVERIFY(page.buttonWidget(4)->text().endsWith("Ctrl+Shift+A") && page.buttonWidget(3)->text().endsWith("Jump"));
+        // The receiver was set from the configuration, not asked again.
         QCOMPARE(hidsim::countCalls("UsbFinderC_GetLongRangeMode"), 0);
         const auto sent = hidsim::sentImages();
         QVERIFY(!sent.empty());
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(sent.back().data()), kFlashDataMapSize),
-                 imageBytes(g_flashDataMap));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(sent.back().data()), kFlashDataMapSize), current);
     }
 
     void reconnectEvent_data()
@@ -348,7 +346,6 @@ private slots:
         if (ledSets)
             QCOMPARE(int(g_dongleRgb->ledMode), 3);
         QCOMPARE(hidsim::countCalls("UsbServer_ReadAllFlashData"), 1);
-        QCOMPARE(int(g_clearKeyRecords), 1);
         QCOMPARE(int(g_skipDongleQuery), 1);
     }
 

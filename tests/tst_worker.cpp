@@ -475,13 +475,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(page->fullRefreshCount(), 1, 10000);
 
         // The mouse goes out of range and comes back: it announces itself
-        // and the page is read again (key records of the reconnection).
+        // and the page is read again.
         hidsim::setOnline("M1", false);
         QVERIFY(hidsim::waitIdle());
         hidsim::setOnline("M1", true);
         QVERIFY(hidsim::waitIdle());
         QTRY_COMPARE_WITH_TIMEOUT(page->fullRefreshCount(), 2, 10000);
-        QCOMPARE(int(g_clearKeyRecords), 0);
         QCOMPARE(g_selectedDevice.devicePath, benchReceiverEntry().devicePath);
 
         // The receiver is pulled: the page goes back to the list.
