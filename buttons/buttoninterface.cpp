@@ -504,7 +504,9 @@ void Buttoninterface::SlotAllLanguage(int index)
     m_mediaMenu->setTitle(blanks + buttonText(index, kMediaMenuTitle));
     m_fixedDpiMenu->setTitle(blanks + buttonText(index, kFixedDpiMenuTitle));
 
-    showDefaultButtonLabels(index);
+    // A device that told nothing has no labels to translate.
+    if (!m_noDeviceData)
+        showDefaultButtonLabels(index);
     m_macroLabelPrefix = buttonText(index, kMacroLabelPrefix);
     m_profileLabelPrefix = buttonText(index, kProfileLabelPrefix);
 
@@ -515,7 +517,7 @@ void Buttoninterface::SlotAllLanguage(int index)
     const bool cached = loadDeviceInfo(g_deviceCachePath, &image);
     if (g_deviceOnline)
         image = g_flashDataMap;
-    if (cached || g_deviceOnline) {
+    if (!m_noDeviceData && (cached || g_deviceOnline)) {
         const int buttons = loadButtonFunctions(image);
         for (int k = 0; k < buttons; ++k)
             RenderButtonLabels(k, m_buttonTypes.at(k), m_buttonCodes.at(k), m_buttonParams.at(k), image);

@@ -88,9 +88,10 @@ public:
     int loadButtonFunctions(const FlashDataMap &image);
 
     // ---- What the page shows (buttoninterface_refresh.cpp) ---------------
-    // The image of the last full refresh, and the factory view without one.
+    // The image of the last full refresh, and whether the page shows no
+    // device data (SlotDeviceChosen, SlotFormResetButton) since.
     const FlashDataMap &shownImage() const { return m_shownImage; }
-    bool showsFactoryView() const { return m_factoryView; }
+    bool showsNoDeviceData() const { return m_noDeviceData; }
     int fullRefreshCount() const { return m_fullRefreshCount; }
     // The rate choice's index as last shown, -1 before any.
     int reportRateIndex() const { return m_reportRateIndex; }
@@ -456,10 +457,14 @@ private:
     void showReportRate(const FlashDataMap &image);
     void showDpiLevels(const FlashDataMap &image);
     void showReportRateChoices();
+    // Nothing of a device: see SlotDeviceChosen.
+    void showNoDeviceData();
+    // The controls that show and change the device's settings and buttons.
+    void enableDeviceControls(bool enabled);
 
     FlashDataMap m_shownImage;
     int m_reportRateIndex = -1;
-    bool m_factoryView = false;
+    bool m_noDeviceData = false;
     int m_fullRefreshCount = 0;
     QString m_dpiMinText;
     QString m_dpiMaxText;

@@ -3,9 +3,10 @@
 // without device data, the button labels, and the key fields' hook.
 //
 // Filling a widget must never write back to the device: the full refresh
-// and the factory view hold g_buttonPageRefreshing for their whole span, so
-// every slot that a widget change could reach stays inert and a setter it
-// might still reach stays silent when the device is offline.
+// holds g_buttonPageRefreshing for its whole span, so every slot that a
+// widget change could reach stays inert and a setter it might still reach
+// stays silent when the device is offline. The view without device data
+// only clears and disables widgets, which no slot answers.
 #include "buttoninterface.h"
 #include "ui_Buttoninterface.h"
 
@@ -116,7 +117,8 @@ void Buttoninterface::refreshFromImage(const FlashDataMap &image, bool sleepToSe
 {
     g_sensorName = ConfigSettings::instance()->readString(selectedDriveGroup(), "Sensor");
     m_shownImage = image;
-    m_factoryView = false;
+    m_noDeviceData = false;
+    enableDeviceControls(true);
 
     showSensorOptions(image);
     if (sleepToSettings)
@@ -256,6 +258,7 @@ void Buttoninterface::SlotBattery(bool IsCharg, int Number, bool IsText)
 {
     ui->label->setVisible(IsCharg);
     ui->progressBar->setValue(Number);
+    ui->progressBar->show();
     ui->label_2->setText(QString::number(Number) + (IsText ? QStringLiteral("%") : QString()));
     ui->progressBar->setStyleSheet(QString::fromLatin1(Number < kBatteryLowBelow ? kBatteryLowStyle : kBatteryStyle));
 }
@@ -277,66 +280,62 @@ void Buttoninterface::SlotMouseIndex(int index)
 
 // ---- The view without device data --------------------------------------------
 
-// A device chosen has told the page nothing yet. What only the device tells
-// (battery, profiles) or what the view without its data leaves (the button
-// labels, the debounce time) goes back to what the page shows before any
-// device, so that a device opened before never lends its values; the full
-// read or the cache fills the rest.
+// A device chosen has told the page nothing yet, and one switched off or
+// waiting in update mode behind its receiver may tell nothing at all. Until
+// its full read or its cache fills the page (refreshFromImage), the page
+// shows nothing in place of what only a device tells, neither the form's
+// values nor those of a device opened before, and its controls take no
+// change. The battery and the profiles come with reports of their own,
+// which a cache does not hold.
 void Buttoninterface::SlotDeviceChosen()
 {
-    SlotBattery(false, 100, true);
-    ui->ProjectChoose->clear();
-    showDefaultButtonLabels(g_language);
-    ui->spinBoxButton->setValue(0);
+    showNoDeviceData();
 }
 
 void Buttoninterface::SlotFormResetButton()
 {
-    g_buttonPageRefreshing = 1;
-    m_factoryView = true;
-    PostMsg *hub = PostMsg::instance();
-
-    ui->frame->setChecked(false);
-    ui->frame_4->setChecked(false);
-    hub->postMouseIndex(0);
-    ui->frameLOD_2->setCurrentIndex(2);
-    ui->frameLOD->setCurrentIndex(0);
-
-    showOption0C(false);
-    ui->Reset_3->setChecked(true);
-    ui->toolButton->setChecked(false);
-
-    // Left, right, middle, back, forward and DPI cycle; the labels keep
-    // what they show.
+    // No assignment of a device opened before stands for this one's: the
+    // mouse's defaults (left, right, middle, back, forward, DPI cycle),
+    // which the labels do not show.
     m_buttonTypes = {1, 1, 1, 1, 1, 2};
     m_buttonCodes = {1, 2, 4, 8, 16, 1};
     m_buttonParams = {0, 0, 0, 0, 0, 0};
-    hub->postLightToFrom(60);
-
-    SensorDPI *dpi = ui->frameDpi;
-    dpi->setMaximum(kHighestDpi);
-    dpi->setMinimum(100);
-    dpi->loadDpiSettings();
-    dpi->setSpinBoxMaximum(6, QString());
-    dpi->setLevelCount(4);
-    dpi->setSpinBoxValue(5);
-    dpi->moveMarkerToLevel(2);
-    dpi->setCurrentLevel(1);
-    dpi->setSliderValue(800);
-    dpi->setDpiValue(800);
-
+    // The rates the link offers are the link's, not the device's to tell.
     showReportRateChoices();
-    const int rateClass = linkKindOf(g_selectedDevice.linkType).rateClass;
-    if (rateClass >= 0) {
-        ui->frameRate->updateRates(rateClass);
-        m_reportRateIndex = 3;
-        ui->frameRate->setCurrentIndex(3);
-    }
+    showNoDeviceData();
+}
 
-    ui->Reset_3->setChecked(true);
+void Buttoninterface::showNoDeviceData()
+{
+    m_noDeviceData = true;
+    ui->label->hide();
+    ui->progressBar->hide();
+    ui->label_2->clear();
+    ui->ProjectChoose->clear();
+    ui->ProjectChoose->setEnabled(false);
+    for (int i = 0; i < kButtonCount; ++i)
+        buttonWidget(i)->setText(QString());
+    ui->frameRate->showNone();
+    ui->frameLOD->showNone();
+    ui->frameLOD_2->showNone();
+    ui->frameDpi->showNoLevels();
     ui->frame->setChecked(false);
     ui->frame_4->setChecked(false);
-    g_buttonPageRefreshing = 0;
+    ui->Reset_3->setChecked(false);
+    ui->toolButton->setChecked(false);
+    showOption0C(false);
+    enableDeviceControls(false);
+}
+
+void Buttoninterface::enableDeviceControls(bool enabled)
+{
+    for (int i = 0; i < kButtonCount; ++i)
+        buttonWidget(i)->setEnabled(enabled);
+    for (QWidget *control : QList<QWidget *>{ui->frameDpi, ui->frameRate, ui->frameLOD, ui->frameLOD_2, ui->frame,
+                                              ui->frame_4, ui->Reset_3, ui->Reset_4, ui->toolButton, ui->AddLevelCC,
+                                              ui->ReduceLevelCC})
+        control->setEnabled(enabled);
+    ui->spinBoxButton->setVisible(enabled);
 }
 
 // ---- Button labels ------------------------------------------------------------

@@ -29,6 +29,8 @@ public:
     // outside the row changes nothing. Checking from code emits no click,
     // so this never writes.
     void select(int index);
+    // From the page: no option is shown, nothing being known of the device.
+    void showNone() { show(-1); }
 
     // The user clicked option `index`. When `mayWrite` holds and `write`
     // reports that the value reached the device, the row shows the option;

@@ -14,6 +14,11 @@ RateSelector::RateSelector(QWidget *parent) : QFrame(parent) {}
 
 RateSelector::~RateSelector() = default;
 
+void RateSelector::showNone()
+{
+    m_row->showNone();
+}
+
 void RateSelector::chooseRate(int index, bool checked)
 {
     if (!checked)

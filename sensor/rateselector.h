@@ -19,6 +19,9 @@ class RateSelector : public QFrame
 public:
     ~RateSelector() override;
 
+    // No rate checked: the device told none. Never writes.
+    void showNone();
+
 protected:
     explicit RateSelector(QWidget *parent);
 

@@ -81,6 +81,7 @@ void SensorDPI::setMinimum(int dpi)
 void SensorDPI::setSliderValue(int dpi)
 {
     ui->horizontalSliderC->setValue(dpi);
+    ui->horizontalSliderC->show();
 }
 
 void SensorDPI::blockSliderSignals(bool block)
@@ -128,6 +129,7 @@ void SensorDPI::setStepB(int count)
 void SensorDPI::setSpinBoxValue(int count)
 {
     ui->spinBoxA_2->setValue(count);
+    ui->spinBoxA_2->show();
 }
 
 void SensorDPI::setSpinBoxMaximum(int maximum, QString text)
@@ -149,6 +151,7 @@ void SensorDPI::moveMarkerToLevel(int n)
     if (n < 1 || n > kDpiLevelCount)
         return;
     ui->label_8->move(m_levels.at(n - 1)->pos() + kMarkerOffset);
+    ui->label_8->show();
 }
 
 void SensorDPI::setTexts(QString title, QString caption)
@@ -160,7 +163,17 @@ void SensorDPI::setTexts(QString title, QString caption)
 void SensorDPI::setDpiValue(int dpi)
 {
     ui->spinBoxA->setValue(dpi);
+    ui->spinBoxA->show();
     markLimits();
+}
+
+void SensorDPI::showNoLevels()
+{
+    checkLevelQuietly(-1);
+    for (QToolButton *level : qAsConst(m_levels))
+        level->hide();
+    for (QWidget *value : QList<QWidget *>{ui->horizontalSliderC, ui->spinBoxA, ui->spinBoxA_2, ui->label_8})
+        value->hide();
 }
 
 void SensorDPI::refreshLevels() {}

@@ -62,6 +62,9 @@ public:
     void setTexts(QString title, QString caption);
     // The value box; the plus and minus buttons are marked at its limits.
     void setDpiValue(int dpi);
+    // Nothing is known of the device's levels: no level, marker, slider,
+    // DPI or count is shown until the setters above fill them again.
+    void showNoLevels();
     void refreshLevels();
     void resetLevels();
 

@@ -28,6 +28,11 @@ void SensorLODB::setCurrentIndex(int option)
     m_row->select(option);
 }
 
+void SensorLODB::showNone()
+{
+    m_row->showNone();
+}
+
 void SensorLODB::setText(QString text)
 {
     ui->label->setText(text);

@@ -24,6 +24,8 @@ public:
     // Option 0..2: checks its button and marks its caption; others
     // ignored. Never writes.
     void setCurrentIndex(int option);
+    // No option checked: the device told none. Never writes.
+    void showNone();
     // The title.
     void setText(QString text);
     // The row has no place for a description.

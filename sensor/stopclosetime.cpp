@@ -34,6 +34,11 @@ void StopCloseTime::setCurrentIndex(int index)
     m_row->select(index);
 }
 
+void StopCloseTime::showNone()
+{
+    m_row->showNone();
+}
+
 void StopCloseTime::setItemText(int index, QString text)
 {
     const QList<QLabel *> captions{ui->label_2, ui->label_3, ui->label_4, ui->label_5, ui->label_6, ui->label_7};

@@ -25,6 +25,8 @@ public:
     // Index 0..5: checks its button and marks its caption; others ignored.
     // Never writes.
     void setCurrentIndex(int index);
+    // No option checked: the device told none. Never writes.
+    void showNone();
     // Index 0..5: the caption of that option; 6: the title; others ignored.
     void setItemText(int index, QString text);
 

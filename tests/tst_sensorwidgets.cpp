@@ -722,23 +722,19 @@ void TestSensorWidgets::fillingFromTheDeviceSendsNothing()
         QCOMPARE(dpi->findChild<QSpinBox *>("spinBoxA_2")->value(), 4);
         QCOMPARE(dpi->findChild<QSpinBox *>("spinBoxA")->value(), kLevelDpis[2]);
     } else if (view == 1) {
-        QCOMPARE(rate, (QStringList{"Button1000HZ", "label_5"}));
-        QCOMPARE(sleep, (QStringList{"Button1", "label_4"}));
-        QCOMPARE(switches, QStringList());
-        QCOMPARE(levels, QStringList{"BrightRedButton"});
-        QCOMPARE(dpi->findChild<QSpinBox *>("spinBoxA")->value(), 800);
-        // The product's default levels.
-        QCOMPARE(dpi->findChild<QToolButton *>("BrightRedButton")->text(), QString("800"));
+        // Nothing the device did not tell.
+        QCOMPARE(rate + sleep + lod + switches + levels, QStringList());
     } else {
         QCOMPARE(levels, QStringList{"RedButton"});
     }
-    QCOMPARE(underMarker(*dpi), dpi->findChild<QWidget *>(view == 1 ? "BrightRedButton" : "RedButton"));
-    // The user's next click is written again, or meets the offline notice.
+    QCOMPARE(underMarker(*dpi), view == 1 ? nullptr : dpi->findChild<QWidget *>("RedButton"));
+    // The user's next click is written again, or meets the offline notice;
+    // without device data the row takes none.
     devicePage().show();
     QVERIFY(QTest::qWaitForWindowExposed(&devicePage()));
     clickChild(pageChild<SensorRate>(), "Button125HZ");
-    QCOMPARE(sends(), online ? 1 : 0);
-    QCOMPARE(notices, online ? 0 : 1);
+    QCOMPARE(sends() + notices, view != 1 ? 1 : 0);
+    QCOMPARE(notices, online || view == 1 ? 0 : 1);
 }
 
 // ---- Polling rates by receiver ---------------------------------------------------------

@@ -61,10 +61,16 @@ bool finished()
     return g_worker && g_worker->isFinished();
 }
 
-// What only a device tells the page: its battery and profiles.
+// What only a device tells the page, its battery and profiles, and the DPI
+// levels and level count the page shows.
 QStringList toldBy(Buttoninterface &page)
 {
-    return {page.batteryText(), page.findChild<QComboBox *>("ProjectChoose")->currentText()};
+    QStringList told{page.batteryText(), page.findChild<QComboBox *>("ProjectChoose")->currentText()};
+    for (QWidget *w : page.findChild<QWidget *>("frameDpi")->findChildren<QWidget *>(QRegularExpression("Button$|^spinBoxA_2$"))) {
+        if (w->isVisibleTo(&page))
+            told << w->objectName();
+    }
+    return told;
 }
 
 // The offline notices the Worker raises, as the GUI thread receives them.
@@ -164,8 +170,9 @@ private slots:
         runWorker();
         // Nothing came: the user is told it is offline, not that a read timed out.
         QTRY_COMPARE(offline.indexes, QList<int>{0});
-        QVERIFY(page->showsFactoryView());
-        QCOMPARE(toldBy(*page), untold);
+        QVERIFY(page->showsNoDeviceData());
+        QCOMPARE(toldBy(*page), QStringList({"", ""}));
+        QVERIFY(!page->findChild<QComboBox *>("ProjectChoose")->isEnabled());
         QCOMPARE(int(g_deviceLost), 1);
         QCOMPARE(int(g_selectedDevice.online), 0);
         QCOMPARE(hidsim::countCalls("UsbServerC_Start"), 1);
@@ -186,7 +193,8 @@ private slots:
         choose(benchReceiverEntry());
         runWorker();
         QTRY_COMPARE(offline.indexes, QList<int>{0});   // its cache is not the mouse's answer
-        QVERIFY(!page->showsFactoryView());
+        QVERIFY(!page->showsNoDeviceData());
+        QCOMPARE(toldBy(*page).mid(0, 2), QStringList({"", ""}));   // a cache holds no battery or profile
         QCOMPARE(std::memcmp(&page->shownImage(), &cached, sizeof cached), 0);
         QCOMPARE(page->reportRateIndex(), 2);
         // Only the pages see the cached image.
