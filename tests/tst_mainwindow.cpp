@@ -466,6 +466,9 @@ private slots:
         QTest::newRow("card: nothing") << "card" << "one" << "" << false << 0x103 << 0x106 << "" << read << 0 << true;
         QTest::newRow("card: its mouse waits in update mode")
             << "card" << "mouse waits" << "" << false << 0 << 0x106 << "" << offline << 0 << true;
+        // Another mouse of the model on its cable is not the receiver's.
+        QTest::newRow("card: its mouse off, another on its cable")
+            << "card 1" << "off beside a cable" << "" << true << 0 << 0 << "RePair=OK" << offline << 0 << true;
         QTest::newRow("card: the online twin") << "card 1" << "twin" << "" << false << 0x103 << 0x106 << "" << read << 0
                                                << true;
         // A device that does not answer told nothing to act on.
@@ -535,6 +538,8 @@ private slots:
             {"waiting", receiverWaitingBench()},
             {"mouse waits", receiverFixture("R1", 4, 1, "M1") + bootFixture("B2", 210, 1, "QZM-Q1", "M1") + mouseFixture("M1", 1, true)},
             {"mouse", mouseFixture("M1", 1, true)},
+            {"off beside a cable",
+             receiverFixture("R1", 4, 1, "M1") + mouseFixture("M1", 1, false, false) + mouseFixture("M2", 1, true)},
             {"silent", receiverFixture("R1", 4, 1).replace("cid=0x21\nmid=1", "cid=0\nmid=0")},
             {"none", ""}};
         folder.reset(new FirmwareProgramFolder);
@@ -549,11 +554,15 @@ private slots:
         DialogAnswerer answerer;
         answerer.answers = QStringList{answer};
         g_pairWithStoredDevice = place.startsWith("card") ? 0 : 1;
+        const auto card = [frame, place] {
+            return frame->deviceListPage()->findChild<QToolButton *>(place == "card" ? "btn0" : "btn1");
+        };
         if (place.startsWith("card")) {
             if (bench == "twin")
                 QCOMPARE(g_shownDevices.value(0).devicePath, QString::fromStdString(hidsim::pathOf("R4")));
-            QTest::mouseClick(frame->deviceListPage()->findChild<QToolButton *>(place == "card" ? "btn0" : "btn1"),
-                              Qt::LeftButton);
+            if (bench.startsWith("off"))
+                QCOMPARE(g_shownDevices.value(1).devicePath, QString::fromStdString(hidsim::pathOf("R1")));
+            QTest::mouseClick(card(), Qt::LeftButton);
         } else if (place == "repair button") {
             frame->deviceListPage()->findChild<QPushButton *>("Repair")->click();
         } else if (place.startsWith("space") || place.startsWith("enter")) {

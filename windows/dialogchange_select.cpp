@@ -44,15 +44,20 @@ bool deviceOnline(const DeviceAllInfo &device)
     return deviceAnswers(device.devicePath.toLatin1().constData());
 }
 
-// Exactly two shown entries of one model, the clicked one offline and the
-// other online. Entry 0 is asked first, entry 1 only when 0's answer fits.
+// Exactly two shown entries of one model and one kind (receivers, or mice
+// on their cables), the clicked one offline and the other online. Entry 0
+// is asked first, entry 1 only when 0's answer fits. A mouse on its cable
+// is no receiver's twin: the receiver whose own mouse it is has no card of
+// its own (decideShownDevices), so it is another mouse, and offered to be
+// paired in place of one that is only switched off it would take the
+// receiver from its mouse.
 bool isTwinCase(int n)
 {
     if (g_shownDevices.size() != 2 || (n != 0 && n != 1))
         return false;
     const DeviceAllInfo &first = g_shownDevices.at(0);
     const DeviceAllInfo &second = g_shownDevices.at(1);
-    if (first.cid != second.cid || first.mid != second.mid)
+    if (first.cid != second.cid || first.mid != second.mid || first.isWired != second.isWired)
         return false;
     const bool firstOnline = deviceOnline(first);
     if (n == 0)
