@@ -197,7 +197,12 @@ extern int g_upgradeStateB;
 extern int g_settingsUpdateState;
 extern u8 g_firmwareUpdating;
 extern u8 g_repairUpdating;
+// Why the offline notice shows, the argument of SigMouseOffLineo, which
+// picks its text: 0 a write found the device offline, 1 the parameter
+// upload waited in vain, 2 (below) the opened device's mouse does not
+// answer and a mouse of its model waits in update mode.
 extern int g_offlineNoticeReason;
+constexpr int kOfflineMouseWaitsInUpdateMode = 2;
 extern u8 g_pairWithStoredDevice;
 
 // ---- Device screen dialog ------------------------------------------------

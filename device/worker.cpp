@@ -7,6 +7,7 @@
 #include "devicelink.h"
 #include "devicesearch.h"
 #include "devicestate.h"
+#include "firmwareimage.h"
 #include "updatedecision.h"
 #include "updateengine.h"
 #include "globals.h"
@@ -48,6 +49,16 @@ void markSelectionOnline(const QString &path, u8 online)
         if (g_selectedDevice.devicePath == path)
             g_selectedDevice.online = online;
     });
+}
+
+// A mouse left in update mode by a failed update answers neither on its
+// cable nor through its receiver. The library tells of a device waiting in
+// update mode only its kind, which an image header of the model asks for.
+bool mouseOfModelWaits(const DeviceAllInfo &device)
+{
+    const QString model = mouseModelOf(driveGroup(device.driveIndex));
+    return !model.isEmpty()
+           && countBootDevices(firmwareKindHeader(kMouseDeviceCode, device.cid, device.mid, model), 0) > 0;
 }
 
 } // namespace
@@ -125,8 +136,7 @@ void Worker::start(QThread::Priority priority)
 {
     {
         std::lock_guard<std::mutex> lock(m_runMutex);
-        m_selectedPath = g_selectedDevice.devicePath;
-        m_selectedLinkType = g_selectedDevice.linkType;
+        m_selected = g_selectedDevice;
         m_cachePath = g_deviceCachePath;
     }
     QThread::start(priority);
@@ -145,17 +155,17 @@ void Worker::run()
     if (!g_deviceOnline)
         g_deviceOnline = deviceAnswers(handle.constData()) ? 1 : 0;
 
-    QString selectedPath;
-    int selectedLink = 0;
+    DeviceAllInfo selected;
     QString cachePath;
     bool sameAsLast = false;
     {
         std::lock_guard<std::mutex> lock(m_runMutex);
-        selectedPath = m_selectedPath;
-        selectedLink = m_selectedLinkType & 0xFF;
+        selected = m_selected;
         cachePath = m_cachePath;
-        sameAsLast = selectedPath == lastPath && selectedLink == lastLinkType;
+        sameAsLast = selected.devicePath == lastPath && (selected.linkType & 0xFF) == lastLinkType;
     }
+    const QString &selectedPath = selected.devicePath;
+    const int selectedLink = selected.linkType & 0xFF;
     if (sameAsLast && g_lastStartedOnline.load() == g_deviceOnline.load() && !g_paramReloadPending) {
         g_deviceDataLoaded = g_deviceOnline.load();
         g_workerReadPending = 0;
@@ -186,8 +196,9 @@ void Worker::run()
                 hub->postFormReset();
             }
             // Nothing came from the device, whether the pages show its cache
-            // or the view without data: the user is told.
-            hub->postMouseOffLineo(0);
+            // or the view without data: the user is told, and where a mouse
+            // of its model waits in update mode, how to bring it back.
+            hub->postMouseOffLineo(mouseOfModelWaits(selected) ? kOfflineMouseWaitsInUpdateMode : 0);
         }
 
         {

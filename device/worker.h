@@ -61,9 +61,8 @@ public:
 
     // Starts the thread (QThread::start, which it hides, so that every start
     // comes here). The selection and the cache name belong to the GUI
-    // thread: the path and link byte of the selection and g_deviceCachePath
-    // are copied here, on the thread that starts the Worker, and run() reads
-    // the copy. A start while the thread still runs starts nothing and
+    // thread: the selection and g_deviceCachePath are copied here, on the
+    // thread that starts the Worker, and run() reads the copy. A start while the thread still runs starts nothing and
     // leaves the copy for the next run.
     void start(QThread::Priority priority = QThread::InheritPriority);
 
@@ -79,8 +78,7 @@ private:
     // Guards the copy taken by start() and the two records of the last
     // server start, which successive runs (on different threads) share.
     std::mutex m_runMutex;
-    QString m_selectedPath;
-    int m_selectedLinkType = 0;
+    DeviceAllInfo m_selected;
     QString m_cachePath;
     int lastLinkType = 0;
     QString lastPath;

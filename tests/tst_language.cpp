@@ -3,6 +3,7 @@
 #include "languageloader.h"
 #include "testsupport.h"
 #include "devicesearch.h"
+#include "mouseoffline.h"
 #include "updaterepair.h"
 #include "updateview.h"
 
@@ -35,7 +36,7 @@ const QMap<QString, int> &expectedCounts()
     static const QMap<QString, int> counts = {
         {"DialogChange", 16}, {"Light", 37},       {"Macro", 32},         {"Sensor", 39},
         {"Buttoninterface", 52}, {"Progress", 29},  {"UpDataParam", 2},    {"QuestionB", 1},
-        {"Question", 4},      {"MouseOffLine", 2}, {"Match", 6},          {"AutoRepair", 20},
+        {"Question", 4},      {"MouseOffLine", 3}, {"Match", 6},          {"AutoRepair", 20},
         {"SameMacro", 1},     {"RePair", 1},       {"MakeMacro", 1},      {"ButtonOnly", 2},
         {"Limit", 1},         {"MaxThree", 1},     {"groupKey", 1},       {"FireKey", 3},
         {"DeleteConfirm", 1}, {"EXEIsRun", 4},     {"ContainReset", 1},   {"AddKey", 1},
@@ -272,14 +273,15 @@ private slots:
     }
 
     // The run's end views pick their text by the device and the outcome,
-    // and so does the device list for a device whose file is missing; each
-    // text must say both, in each language, and an end view's fit its label.
+    // and so do the device list for a device whose file is missing and the
+    // offline notice of a mouse waiting in update mode; each text must say
+    // both, in each language, and an end view's or the notice's fit its label.
     void updateEndTextsSayTheirDeviceAndOutcome()
     {
         load();
         const UpDateRepair dialog;
-        const QLabel *label = dialog.findChild<QLabel *>("ToolText_2");
-        const QRect room = label->contentsRect();
+        const MouseOffLine notice;
+        const QLabel *endLabel = dialog.findChild<QLabel *>("ToolText_2");
         const QMap<QString, QStringList> outcomes{
             {"Fail", {"does not report", "未报告"}},           {"Unchanged", {"did not accept", "未接受"}},
             {"Wrong", {"not the one", "不是开始"}},            {"Several", {"more than one", "多个"}},
@@ -302,8 +304,10 @@ private slots:
         const QStringList devices[2] = {{"receiver", "mouse"}, {"接收器", "鼠标"}};
         int checked = 0;
         for (const LanguagePage &p : languagePages()) {
-            if (p.name != "Progress" && p.name != "AutoRepair" && p.name != "DialogChange")
+            if (p.name != "Progress" && p.name != "AutoRepair" && p.name != "DialogChange" && p.name != "MouseOffLine")
                 continue;
+            const QLabel *label = p.name == "MouseOffLine" ? notice.findChild<QLabel *>("label") : endLabel;
+            const QRect room = label->contentsRect();
             for (int k = 0; k < p.keys.size(); ++k) {
                 const QRegularExpressionMatch m =
                     QRegularExpression("^(Fail|Unchanged|Wrong|Several|Absent|Silent|No|Disconnected|UpdatedAbsent|Waiting|"
@@ -319,7 +323,7 @@ private slots:
                     QVERIFY2(text.contains(outcomes.value(m.captured(1)).at(lang), Qt::CaseInsensitive), qPrintable(what));
                     QVERIFY2(text.contains(devices[lang].at(device), Qt::CaseInsensitive), qPrintable(what));
                     QVERIFY2(!text.contains(devices[lang].at(1 - device), Qt::CaseInsensitive), qPrintable(what));
-                    if (p.name != "DialogChange" && lang == g_language)
+                    if ((p.name == "Progress" || p.name == "AutoRepair") && lang == g_language)
                         QCOMPARE(dialog.endText(shownFor.value(m.captured(1)), device ? kMouseDeviceCode : kReceiverDeviceCode), text);
                     const int flags = int(label->alignment()) | Qt::TextWordWrap;
                     QVERIFY2(p.name == "DialogChange" || room.contains(label->fontMetrics().boundingRect(room, flags, text)),
@@ -327,7 +331,7 @@ private slots:
                 }
             }
         }
-        QCOMPARE(checked, 30);
+        QCOMPARE(checked, 31);
     }
 
     void shippedNetFileFillsTheMakerPage()

@@ -466,6 +466,8 @@ private slots:
         QTest::newRow("card: nothing") << "card" << "one" << "" << false << 0x103 << 0x106 << "" << read << 0 << true;
         QTest::newRow("card: its mouse waits in update mode")
             << "card" << "mouse waits" << "" << false << 0 << 0x106 << "" << offline << 0 << true;
+        QTest::newRow("card: its mouse waits in update mode, its image missing")
+            << "card" << "mouse waits" << "" << false << 0 << 0 << "" << offline << 0 << true;
         // Another mouse of the model on its cable is not the receiver's.
         QTest::newRow("card: its mouse off, another on its cable")
             << "card 1" << "off beside a cable" << "" << true << 0 << 0 << "RePair=OK" << offline << 0 << true;
@@ -608,6 +610,17 @@ private slots:
             QCOMPARE(int(starts.size()), shown == QStringList{"Match"} ? 1 : 0);
         for (const std::string &start : starts)
             QVERIFY(start.find(", callback)") != std::string::npos);
+        // The offline notice says why, and comes at every opening: the user
+        // goes back to the list and clicks the card again.
+        const QStringList offline{"MouseOffLine"};
+        if (shown == offline) {
+            const int why = bench == "mouse waits" ? kOfflineMouseWaitsInUpdateMode : 0;
+            QCOMPARE(answerer.said.value(0), "MouseOffLine: " + langText(g_langMouseOffLine, 0, why));
+            QTest::mouseClick(frame->form()->toolButton, Qt::LeftButton);
+            QVERIFY(hidsim::waitIdle());
+            QTest::mouseClick(card(), Qt::LeftButton);
+            QTRY_COMPARE(answerer.shown, offline + offline);
+        }
     }
 
     void dragOnlyWithTheLeftButtonAlone()

@@ -167,6 +167,7 @@ private slots:
         OfflineNotices offline;
         hidsim::setOnline("M1", false);
         choose(benchReceiverEntry());
+        hidsim::failNextAnswers(1);   // no count of devices in update mode: none is said to wait
         runWorker();
         // Nothing came: the user is told it is offline, not that a read timed out.
         QTRY_COMPARE(offline.indexes, QList<int>{0});
