@@ -18,6 +18,7 @@ addKey::addKey(QWidget *parent) : KeyEntryDialog(kAddKey, parent), ui(new Ui::ad
     m_keyboardHook->InstallAddKeyHook();
     g_addKeyHookCallback = bindKeyHookCallback(this, &addKey::UpdateCapslockTip);
     build();
+    keepKeysOn(ui->lineEdit);
     ui->lineEdit->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -36,6 +36,7 @@ GroupKey::GroupKey(QWidget *parent)
     // pasted or composed into it.
     ui->lineEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
     ui->lineEdit->setReadOnly(true);
+    keepKeysOn(ui->lineEdit);
     ui->lineEdit->setFocus();
 }
 

@@ -17,6 +17,14 @@ void KeyEntryDialog::adoptHook(KeyHookService *hook)
     m_hook.reset(hook);
 }
 
+void KeyEntryDialog::keepKeysOn(QWidget *field)
+{
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (child != field)
+            child->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
 void KeyEntryDialog::done(int result)
 {
     if (m_hook)

@@ -25,6 +25,11 @@ protected:
     KeyEntryDialog(const NoticeTraits &traits, QWidget *parent);
     // Takes ownership of the dialog's hook service.
     void adoptHook(KeyHookService *hook);
+    // Every key typed is one to enter, Tab and Space too: the keyboard stays
+    // on `field`, and the dialog's other widgets take clicks alone. A box or
+    // button with the focus (after Tab, or after a click on it) would take
+    // Space for a click of its own: a box ticked, or the dialog closed.
+    void keepKeysOn(QWidget *field);
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -187,15 +187,21 @@ private slots:
         }
     }
 
-    // A key typed in the window reaches the line once, through the hook;
-    // Escape is a key to enter, not a way out.
+    // A key typed in the window reaches the line once, through the hook, and
+    // does nothing else: Escape is no way out, and Space after Tab, or after
+    // a click on a box, ticks no box and presses no button.
     void typedKeysEnterOnce()
     {
         GroupKey group;
         showInFront(group);
-        QTest::keyClick(group.windowHandle(), Qt::Key_Q);
-        QTest::keyClick(group.windowHandle(), Qt::Key_Escape);
-        QCOMPARE(group.findChild<QLineEdit *>("lineEdit")->text(), QStringLiteral("Q+Esc"));
+        auto *shift = group.findChild<QCheckBox *>("Shift");
+        for (int click = 0; click < 2; ++click)   // ticked and unticked again
+            QTest::mouseClick(shift, Qt::LeftButton, {}, QPoint(8, shift->height() / 2));
+        for (const Qt::Key typed : {Qt::Key_Q, Qt::Key_Escape, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Space})
+            QTest::keyClick(group.windowHandle(), typed);
+        QCOMPARE(group.findChild<QLineEdit *>("lineEdit")->text(), QStringLiteral("Tab+Space"));   // Tab the fourth key
+        for (QCheckBox *box : group.findChildren<QCheckBox *>())
+            QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
         QVERIFY(group.isVisible());
         group.close();
 
@@ -203,9 +209,10 @@ private slots:
         showInFront(single);
         QTest::keyClick(single.windowHandle(), Qt::Key_W);
         QCOMPARE(single.findChild<QLineEdit *>("lineEdit")->text(), QStringLiteral("W"));
-        QTest::keyClick(single.windowHandle(), Qt::Key_Escape);
+        for (const Qt::Key typed : {Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Space})
+            QTest::keyClick(single.windowHandle(), typed);
         QVERIFY(single.isVisible());
-        QCOMPARE(single.m_keyName, QStringLiteral("Esc"));
+        QCOMPARE(single.m_keyName, QStringLiteral("Space"));
     }
 
     // F10 and the keys pressed with Alt held are keys to enter like any
