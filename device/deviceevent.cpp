@@ -1,9 +1,12 @@
 #include "deviceevent.h"
 
+#include "diagnostics.h"
+
 #include "HIDUsb.h"
 #include "configsettings.h"
 #include "devicesearch.h"
 #include "devicestate.h"
+#include "diagnostics.h"
 #include "globals.h"
 #include "updateengine.h"
 #include "guithread.h"
@@ -131,7 +134,15 @@ void handleFullRead(const unsigned char *data)
     // step on the GUI thread.
     FlashDataMap image;
     std::memset(&image, 0, sizeof image);
-    ProtocolDataParser(data, &image);
+    // A read the library cannot decode (a damaged transfer) is not the
+    // mouse's configuration: taken, it would go back to the mouse as zeros
+    // and erase what the user stored. The mouse, the live image and the
+    // pages keep what they have; the read is not done, and the upload
+    // notice says so when its time is up.
+    if (!ProtocolDataParser(data, &image)) {
+        qCDebug(lcDiagnostics) << "full read not decoded: nothing taken";
+        return;
+    }
     const DeviceAllInfo device = selectedDevice();
 
     UsbServer_ReadDPILed();

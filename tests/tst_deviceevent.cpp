@@ -181,6 +181,7 @@ private slots:
         hidsim::clearCalls();
 
         sendEvent(8, 1, 0, QByteArray(6912, '\x11'));   // non-zero flag, even with a full payload
+        sendEvent(8, 0, 0, QByteArray(6912, '\x11'));   // a full read the library cannot decode
         sendEvent(8, 2, 4, QByteArray(1, '\x05'));
         sendEvent(8, 0, 4, QByteArray(2, '\x05'));      // wrong length for the DPI level
         sendEvent(8, 0, 0, QByteArray(100, '\x05'));    // neither rate nor full read
@@ -190,8 +191,8 @@ private slots:
         QCOMPARE(imageBytes(g_flashDataMap), before);
         QCOMPARE(dpi.count(), 0);
         QCOMPARE(image.count(), 0);
-        QCOMPARE(hidsim::countCalls("ProtocolDataParser"), 0);
-        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
+        QCOMPARE(hidsim::countCalls("ProtocolDataParser"), 1);
+        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);   // nothing goes back to the mouse
         QCOMPARE(int(g_deviceDataLoaded), 0);
     }
 
