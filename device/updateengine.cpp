@@ -918,11 +918,11 @@ UpdatePlan UpdateEngine::planNow(Flavour flavour, const RecordView *given) const
 UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
 {
     repairWanted();
-    const bool offered = m_phase == Phase::Offered && m_flavour == flavour;
+    const bool onOffer = m_phase == Phase::Offered && m_flavour == flavour;
     // A repair's offer rests on its record: one the list let go since (its
     // device away for a moment) is still the one the user confirmed.
     RecordView record = readRecordView();
-    if (offered && flavour == Flavour::Repair && !record.present)
+    if (onOffer && flavour == Flavour::Repair && !record.present)
         record = m_offerRecord;
     const UpdatePlan now = planNow(flavour, &record);
     // The user confirms the devices the dialog offered: of those, the ones
@@ -934,22 +934,18 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
         return sameTargetKind(a, b) && a.waiting == b.waiting
                && (a.waiting || a.path == b.path);
     };
-    const auto asOffered = [&](const UpdateTarget &target) {
-        const auto it = std::find_if(m_offer.targets.begin(), m_offer.targets.end(),
-                                     [&](const UpdateTarget &o) { return sameDevice(o, target); });
-        return it == m_offer.targets.end() ? target : *it;
-    };
     UpdatePlan confirmed = now;
     confirmed.targets.clear();
     bool changed = false;
     for (const UpdateTarget &target : qAsConst(now.targets)) {
-        if (offered && std::none_of(m_offer.targets.begin(), m_offer.targets.end(),
-                                    [&](const UpdateTarget &o) { return sameDevice(o, target); }))
+        const auto offered = std::find_if(m_offer.targets.begin(), m_offer.targets.end(),
+                                          [&](const UpdateTarget &o) { return sameDevice(o, target); });
+        if (onOffer && offered == m_offer.targets.end())
             continue;
         // The list may not have heard of a change yet: each device is asked
         // in its port now, and one that tells itself another than the
         // device offered there is not written.
-        const UpdateTarget shown = offered ? asOffered(target) : target;
+        const UpdateTarget shown = onOffer ? *offered : target;
         const DeviceAllInfo *there = listedAt(shown, bus.devices);
         if (there && tellsAnother(shown.receiverId, shown.version, *there)) {
             UpdateTarget away = shown;
@@ -960,7 +956,7 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
         }
         confirmed.targets << target;
     }
-    if (!offered) {
+    if (!onOffer) {
         if (changed && confirmed.targets.isEmpty())
             confirmed.reason = UpdateReason::Changed;
         return confirmed;
@@ -968,8 +964,8 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
     if (confirmed.targets.isEmpty() && confirmed.reason == UpdateReason::None) {
         // Every offered device gone from the bus since the offer: it is the
         // device that is missing, not its file.
-        const auto gone = [](const UpdateTarget &o) {
-            return !targetWithImage(o.deviceCode, o.receiverClass, o.cid, o.mid).image.isEmpty();
+        const auto gone = [](const UpdateTarget &offered) {
+            return !targetWithImage(offered.deviceCode, offered.receiverClass, offered.cid, offered.mid).image.isEmpty();
         };
         const bool allGone = !m_offer.targets.isEmpty() && std::all_of(m_offer.targets.begin(), m_offer.targets.end(), gone);
         // One of their kind on the bus now is no answer to "not found": the
@@ -986,13 +982,13 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
     // confirmed: the run does not end well without it.
     // One whose image has left "bin" meanwhile is not written either: the
     // run then says that its file is missing.
-    for (const UpdateTarget &o : qAsConst(m_offer.targets)) {
+    for (const UpdateTarget &offered : qAsConst(m_offer.targets)) {
         if (std::any_of(now.targets.begin(), now.targets.end(),
-                        [&](const UpdateTarget &target) { return sameDevice(o, target); }))
+                        [&](const UpdateTarget &target) { return sameDevice(offered, target); }))
             continue;
-        confirmed.unreachable << o;
-        if (targetWithImage(o.deviceCode, o.receiverClass, o.cid, o.mid).image.isEmpty())
-            confirmed.missingImage = o.deviceCode;
+        confirmed.unreachable << offered;
+        if (targetWithImage(offered.deviceCode, offered.receiverClass, offered.cid, offered.mid).image.isEmpty())
+            confirmed.missingImage = offered.deviceCode;
     }
     return confirmed;
 }

@@ -89,9 +89,7 @@ const DeviceAllInfo *otherPartListed(const QList<DeviceAllInfo> &devices, const 
 // mode: no image to count with, it is counted by its kind's header alone.
 bool waitsWithoutImage(const UpdateTarget &kind, const BusView &bus, const PlanSources &sources)
 {
-    const QString model = modelOf(sources, kind.deviceCode, kind.mid, kind.receiverClass);
-    return kind.image.isEmpty() && !model.isEmpty()
-           && bus.waitingFor(firmwareKindHeader(u8(kind.deviceCode), u8(kind.cid), u8(kind.mid), model)) > 0;
+    return kind.image.isEmpty() && kindWaitsInUpdateMode(kind, bus, sources);
 }
 
 // How many devices wait in update mode for the image, as a reason when
@@ -414,6 +412,13 @@ UpdatePlan planAutomaticUpdate(const BusView &bus, const RecordView &record, con
     if (plan.targets.isEmpty())
         return refused(UpdateReason::FileError, plan.receiverClass);
     return plan;
+}
+
+bool kindWaitsInUpdateMode(const UpdateTarget &kind, const BusView &bus, const PlanSources &sources)
+{
+    const QString model = modelOf(sources, kind.deviceCode, kind.mid, kind.receiverClass);
+    return !model.isEmpty()
+           && bus.waitingFor(firmwareKindHeader(u8(kind.deviceCode), u8(kind.cid), u8(kind.mid), model)) > 0;
 }
 
 int kindWaitingWithoutImage(const BusView &bus, const PlanSources &sources)

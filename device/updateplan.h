@@ -85,6 +85,10 @@ UpdatePlan planRepair(const BusView &found, const RecordView &record, const Plan
 UpdatePlan planAutomaticUpdate(const BusView &shown, const RecordView &record, const QString &keptMouseVersion,
                                const PlanSources &sources);
 
+// Whether a device of a kind (its code, class and ids) waits in update
+// mode, counted by its kind's header alone, whatever "bin" holds for it.
+bool kindWaitsInUpdateMode(const UpdateTarget &kind, const BusView &bus, const PlanSources &sources);
+
 // The device code of a kind of the product (receivers before the mouse) of
 // which a device waits in update mode while "bin" holds no image for it;
 // 0: none. No repair can write such a device until the image is there.

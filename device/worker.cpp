@@ -7,7 +7,6 @@
 #include "devicelink.h"
 #include "devicesearch.h"
 #include "devicestate.h"
-#include "firmwareimage.h"
 #include "updatedecision.h"
 #include "updateengine.h"
 #include "globals.h"
@@ -52,13 +51,14 @@ void markSelectionOnline(const QString &path, u8 online)
 }
 
 // A mouse left in update mode by a failed update answers neither on its
-// cable nor through its receiver. The library tells of a device waiting in
-// update mode only its kind, which an image header of the model asks for.
+// cable nor through its receiver; the library tells of it only its kind.
 bool mouseOfModelWaits(const DeviceAllInfo &device)
 {
-    const QString model = mouseModelOf(driveGroup(device.driveIndex));
-    return !model.isEmpty()
-           && countBootDevices(firmwareKindHeader(kMouseDeviceCode, device.cid, device.mid, model), 0) > 0;
+    UpdateTarget mouse;
+    mouse.deviceCode = kMouseDeviceCode;
+    mouse.cid = device.cid;
+    mouse.mid = device.mid;
+    return kindWaitsInUpdateMode(mouse, busOf({}), {FirmwareShelf(), readProductModels()});
 }
 
 } // namespace
