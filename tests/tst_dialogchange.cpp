@@ -239,11 +239,8 @@ private slots:
             "receiver", 0, {"R1 496,0 4KHz DisOnline"}, {"R1"}, 15);
         row("the receiver waits alone without its image",
             bootFixture("B1", 211, 1, "QZR-4K", "R1") + receiverGroup("R1", 4, 1, "3A 51 01"), "mouse", 0, {}, {}, 14);
-        // Beside one the repair can write, the one it cannot is named.
-        row("both wait, the mouse's image missing",
-            bootFixture("B1", 211, 1, "QZR-4K", "R1") + bootFixture("B2", 210, 1, "QZM-Q1", "M1")
-                + receiverGroup("R1", 4, 1, "3A 51 01", "M1") + mouseGroup("M1", 1, true, true),
-            "receiver", 0, {}, {}, 15, true);
+        row("both wait, the mouse's image missing", bootFixture("B1", 211, 1, "QZR-4K", "R1") + bootFixture("B2", 210, 1, "QZM-Q1", "M1")
+            + receiverGroup("R1", 4, 1, "3A 51 01", "M1") + mouseGroup("M1", 1, true, true), "receiver", 0, {}, {}, 15, true);
     }
     void listShowsCardsAndTopText()
     {

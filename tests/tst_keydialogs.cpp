@@ -187,9 +187,8 @@ private slots:
         }
     }
 
-    // A key typed in the window reaches the line once, through the hook, and
-    // does nothing else: Escape is no way out, and Space after Tab, or after
-    // a click on a box, ticks no box and presses no button.
+    // A key typed in the window reaches the line once, through the hook;
+    // Escape is a key to enter, not a way out, nor Space one to tick a box.
     void typedKeysEnterOnce()
     {
         GroupKey group;

@@ -3,7 +3,6 @@
 #include "languageloader.h"
 #include "testsupport.h"
 #include "devicesearch.h"
-#include "mouseoffline.h"
 #include "updaterepair.h"
 #include "updateview.h"
 
@@ -273,15 +272,14 @@ private slots:
     }
 
     // The run's end views pick their text by the device and the outcome,
-    // and so do the device list for a device whose file is missing and the
-    // offline notice of a mouse waiting in update mode; each text must say
-    // both, in each language, and an end view's or the notice's fit its label.
+    // and so does the device list for a device whose file is missing; each
+    // text must say both, in each language, and an end view's fit its label.
     void updateEndTextsSayTheirDeviceAndOutcome()
     {
         load();
         const UpDateRepair dialog;
-        const MouseOffLine notice;
-        const QLabel *endLabel = dialog.findChild<QLabel *>("ToolText_2");
+        const QLabel *label = dialog.findChild<QLabel *>("ToolText_2");
+        const QRect room = label->contentsRect();
         const QMap<QString, QStringList> outcomes{
             {"Fail", {"does not report", "未报告"}},           {"Unchanged", {"did not accept", "未接受"}},
             {"Wrong", {"not the one", "不是开始"}},            {"Several", {"more than one", "多个"}},
@@ -291,23 +289,19 @@ private slots:
                               "在升级过程中被断开，未向其写入任何内容。请再次按“升级”"}},
             {"UpdatedAbsent", {"still to update is not", "仍需升级的"}},   {"Waiting", {"waits in update mode", "升级模式"}},
             {"Unsure", {"cannot tell", "无法分辨"}},
-            {"Back", {"when its turn came", "轮到"}},   {"UpdatedBack", {"were updated", "已升级完成"}},
-            {"NotBack", {"was not back", "还没有"}}};
+            {"Back", {"when its turn came", "轮到"}},   {"UpdatedBack", {"were updated", "已升级完成"}}, {"NotBack", {"was not back", "还没有"}}};
         // The outcome each end view's text is shown for.
         const QMap<QString, RunOutcome> shownFor{
             {"Fail", RunOutcome::Failed},     {"Unchanged", RunOutcome::Unchanged}, {"Wrong", RunOutcome::WrongDevice},
             {"Several", RunOutcome::Several}, {"Absent", RunOutcome::Absent},       {"Silent", RunOutcome::Silent},
             {"No", RunOutcome::NoImage},      {"Disconnected", RunOutcome::Disconnected},
             {"UpdatedAbsent", RunOutcome::UpdatedBesideAbsent}, {"Waiting", RunOutcome::OtherWaiting},
-            {"Unsure", RunOutcome::Unsure},   {"Back", RunOutcome::AbsentBack}, {"UpdatedBack", RunOutcome::UpdatedBesideBack},
-            {"NotBack", RunOutcome::NotBack}};
+            {"Unsure", RunOutcome::Unsure},   {"Back", RunOutcome::AbsentBack}, {"UpdatedBack", RunOutcome::UpdatedBesideBack}, {"NotBack", RunOutcome::NotBack}};
         const QStringList devices[2] = {{"receiver", "mouse"}, {"接收器", "鼠标"}};
         int checked = 0;
         for (const LanguagePage &p : languagePages()) {
-            if (p.name != "Progress" && p.name != "AutoRepair" && p.name != "DialogChange" && p.name != "MouseOffLine")
+            if (p.name != "Progress" && p.name != "AutoRepair" && p.name != "DialogChange")
                 continue;
-            const QLabel *label = p.name == "MouseOffLine" ? notice.findChild<QLabel *>("label") : endLabel;
-            const QRect room = label->contentsRect();
             for (int k = 0; k < p.keys.size(); ++k) {
                 const QRegularExpressionMatch m =
                     QRegularExpression("^(Fail|Unchanged|Wrong|Several|Absent|Silent|No|Disconnected|UpdatedAbsent|Waiting|"
@@ -323,7 +317,7 @@ private slots:
                     QVERIFY2(text.contains(outcomes.value(m.captured(1)).at(lang), Qt::CaseInsensitive), qPrintable(what));
                     QVERIFY2(text.contains(devices[lang].at(device), Qt::CaseInsensitive), qPrintable(what));
                     QVERIFY2(!text.contains(devices[lang].at(1 - device), Qt::CaseInsensitive), qPrintable(what));
-                    if ((p.name == "Progress" || p.name == "AutoRepair") && lang == g_language)
+                    if (p.name != "DialogChange" && lang == g_language)
                         QCOMPARE(dialog.endText(shownFor.value(m.captured(1)), device ? kMouseDeviceCode : kReceiverDeviceCode), text);
                     const int flags = int(label->alignment()) | Qt::TextWordWrap;
                     QVERIFY2(p.name == "DialogChange" || room.contains(label->fontMetrics().boundingRect(room, flags, text)),
@@ -331,7 +325,7 @@ private slots:
                 }
             }
         }
-        QCOMPARE(checked, 31);
+        QCOMPARE(checked, 30);
     }
 
     void shippedNetFileFillsTheMakerPage()

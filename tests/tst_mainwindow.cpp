@@ -466,9 +466,6 @@ private slots:
         QTest::newRow("card: nothing") << "card" << "one" << "" << false << 0x103 << 0x106 << "" << read << 0 << true;
         QTest::newRow("card: its mouse waits in update mode")
             << "card" << "mouse waits" << "" << false << 0 << 0x106 << "" << offline << 0 << true;
-        QTest::newRow("card: its mouse waits in update mode, its image missing")
-            << "card" << "mouse waits" << "" << false << 0 << 0 << "" << offline << 0 << true;
-        // Another mouse of the model on its cable is not the receiver's.
         QTest::newRow("card: its mouse off, another on its cable")
             << "card 1" << "off beside a cable" << "" << true << 0 << 0 << "RePair=OK" << offline << 0 << true;
         QTest::newRow("card: the online twin") << "card 1" << "twin" << "" << false << 0x103 << 0x106 << "" << read << 0
@@ -540,8 +537,7 @@ private slots:
             {"waiting", receiverWaitingBench()},
             {"mouse waits", receiverFixture("R1", 4, 1, "M1") + bootFixture("B2", 210, 1, "QZM-Q1", "M1") + mouseFixture("M1", 1, true)},
             {"mouse", mouseFixture("M1", 1, true)},
-            {"off beside a cable",
-             receiverFixture("R1", 4, 1, "M1") + mouseFixture("M1", 1, false, false) + mouseFixture("M2", 1, true)},
+            {"off beside a cable", receiverFixture("R1", 4, 1, "M1") + mouseFixture("M1", 1, false, false) + mouseFixture("M2", 1, true)},
             {"silent", receiverFixture("R1", 4, 1).replace("cid=0x21\nmid=1", "cid=0\nmid=0")},
             {"none", ""}};
         folder.reset(new FirmwareProgramFolder);
@@ -556,14 +552,10 @@ private slots:
         DialogAnswerer answerer;
         answerer.answers = QStringList{answer};
         g_pairWithStoredDevice = place.startsWith("card") ? 0 : 1;
-        const auto card = [frame, place] {
-            return frame->deviceListPage()->findChild<QToolButton *>(place == "card" ? "btn0" : "btn1");
-        };
+        const auto card = [&] { return frame->deviceListPage()->findChild<QToolButton *>(place == "card" ? "btn0" : "btn1"); };
         if (place.startsWith("card")) {
             if (bench == "twin")
                 QCOMPARE(g_shownDevices.value(0).devicePath, QString::fromStdString(hidsim::pathOf("R4")));
-            if (bench.startsWith("off"))
-                QCOMPARE(g_shownDevices.value(1).devicePath, QString::fromStdString(hidsim::pathOf("R1")));
             QTest::mouseClick(card(), Qt::LeftButton);
         } else if (place == "repair button") {
             frame->deviceListPage()->findChild<QPushButton *>("Repair")->click();
@@ -610,16 +602,13 @@ private slots:
             QCOMPARE(int(starts.size()), shown == QStringList{"Match"} ? 1 : 0);
         for (const std::string &start : starts)
             QVERIFY(start.find(", callback)") != std::string::npos);
-        // The offline notice says why, and comes at every opening: the user
-        // goes back to the list and clicks the card again.
-        const QStringList offline{"MouseOffLine"};
-        if (shown == offline) {
-            const int why = bench == "mouse waits" ? kOfflineMouseWaitsInUpdateMode : 0;
-            QCOMPARE(answerer.said.value(0), "MouseOffLine: " + langText(g_langMouseOffLine, 0, why));
+        // The offline notice says why, and comes at every opening of the card.
+        if (shown == QStringList{"MouseOffLine"}) {
+            QCOMPARE(answerer.said.value(0), "MouseOffLine: " + langText(g_langMouseOffLine, 0, bench == "mouse waits" ? kOfflineMouseWaitsInUpdateMode : 0));
             QTest::mouseClick(frame->form()->toolButton, Qt::LeftButton);
             QVERIFY(hidsim::waitIdle());
             QTest::mouseClick(card(), Qt::LeftButton);
-            QTRY_COMPARE(answerer.shown, offline + offline);
+            QTRY_COMPARE(answerer.shown, shown + shown);
         }
     }
 

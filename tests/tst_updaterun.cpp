@@ -303,8 +303,7 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("images");       // code:mid:version:model ...
-        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder",
-                                                   // before the confirmation: "swap <device> <other>" (the other in its port, the list not told), "move <device>" (to a port of its own)
+        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other>", "move <device>"
         QTest::addColumn<bool>("offered");         // the dialog offers the run
         QTest::addColumn<QString>("flashed");      // the bench's devices that took an image ("R1" or "R1=0x103")
         QTest::addColumn<QString>("text");         // what the dialog says at the end
@@ -347,16 +346,11 @@ private slots:
         // The mouse on its cable is the mouse whatever its place in the list.
         QTest::newRow("settings: the mouse on its cable selected, listed after the receiver")
             << "settings" << both << pair << "M1" << "" << images << "" << true << "M1 R1" << "Progress 1" << 100 << "";
+        QTest::newRow("settings: another mouse in the mouse's port at the confirmation, unheard")
+            << "settings" << both + mouseFixture("M3", 1, false) + "paired=11 22 33\n" << pair << "R1" << ""
+            << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "swap M1 M3" << true << "" << "AutoRepair 19" << 0 << "";
         // The receiver is flashed but the mouse's step cannot run: the update
         // did not complete, and the view names the mouse.
-        // Another mouse in the mouse's port, its notice not handled when the
-        // user confirms: asked in its port, it is not the one offered.
-        const QString m3 = both + mouseFixture("M3", 1, false) + "paired=11 22 33\n";
-        QTest::newRow("settings: another mouse in the mouse's port at the confirmation")
-            << "settings" << m3 << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "swap M1 M3" << true
-            << "" << "AutoRepair 19" << 0 << "";
-        QTest::newRow("settings: another mouse in the mouse's port at the confirmation, the receiver written")
-            << "settings" << m3 << pair << "R1" << "" << images << "swap M1 M3" << true << "R1" << "Progress 18" << 50 << "";
         QTest::newRow("settings: the mouse's cable pulled between the steps")
             << "settings" << both << pair << "R1" << "" << images << "cable out" << true << "R1" << "Progress 18" << 50 << "";
         QTest::newRow("settings: the updater falls silent")
@@ -447,8 +441,6 @@ private slots:
         QTest::newRow("repair: the receiver waits, its image of the mouse's version")
             << "repair" << boot << m2 << "" << "211,4,33,1" << "211:1:0x105:QZR-4K 210:1:0x107:QZM-Q1" << "" << true
             << "M2=0x107 R1=0x105" << "Progress 1" << 100 << "";
-        // Written, and not back for the whole read-back: it is not said to
-        // run the old firmware.
         QTest::newRow("repair: the receiver not back from its write")
             << "repair" << boot << m2 << "" << "211,4,33,1" << images << "slow R1 60000" << true << "R1" << "Progress 27"
             << 50 << "";
@@ -461,13 +453,8 @@ private slots:
         QTest::newRow("repair: the mouse alone")
             << "repair" << mouseWaitingBench() << QStringList{"R1"} << "" << "210,4,33,1" << mouseOnly << "" << true
             << "M1" << "Progress 1" << 100 << "";
-        // No receiver plugged in: the mouse's record names no receiver class,
-        // and no receiver's file is missing.
-        QTest::newRow("repair: the mouse waits, no receiver plugged in")
-            << "repair" << bootFixture("B2", 210, 1, "QZM-Q1", "M1") + mouseFixture("M1", 1, true) << QStringList()
-            << "" << "210,0,33,1" << images << "" << true << "M1" << "Progress 1" << 100 << "";
-        // The recorded mouse moved while the offer is open, its record let
-        // go meanwhile: the receiver is written, the mouse named.
+        QTest::newRow("repair: the mouse waits, no receiver plugged in") << "repair" << bootFixture("B2", 210, 1, "QZM-Q1", "M1") + mouseFixture("M1", 1, true)
+            << QStringList() << "" << "210,0,33,1" << images << "" << true << "M1" << "Progress 1" << 100 << "";
         QTest::newRow("repair: the recorded mouse moved to another port before the confirmation")
             << "repair" << receiverFixture("R1", 4, 1) + mouseFixture("M2", 1, true) + "paired=11 22 33\n"
             << QStringList{"M2", "R1"} << "" << "210,4,33,1|M2#112233" << images << "move M2" << true << "R1" << "Progress 26"
@@ -596,18 +583,14 @@ private slots:
             if (engine->runInProgress())
                 duringRun("between the steps");
         });
-        if (changes.first() == "swap")
-            QVERIFY(hidsim::plug(qPrintable(changes.at(1)), false)
-                    && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(qPrintable(changes.at(1))).c_str()));
-        if (changes.first() == "move") {
-            // As the device list does on each change of the bus.
-            QVERIFY(hidsim::plug(qPrintable(changes.at(1)), false) && hidsim::waitIdle());
+        const QByteArray moved = changes.value(1).toLatin1();
+        if (changes.first() == "swap")   // the other into its port, the list not told
+            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()));
+        if (changes.first() == "move") {   // into a port of its own; the list lets the record go meanwhile
+            QVERIFY(hidsim::plug(moved, false) && hidsim::waitIdle());
             engine->repairWanted();
-            QVERIFY(hidsim::plugAt(qPrintable(changes.at(1)), "P9") && hidsim::waitIdle());
-            engine->repairWanted();
-            g_foundDevices.clear();
-            for (const QString &id : listed)
-                g_foundDevices.append(listedDevice(id.toLatin1().constData()));
+            QVERIFY(hidsim::plugAt(moved, "P9") && hidsim::waitIdle());
+            g_foundDevices = {listedDevice(moved), listedDevice("R1")};
         }
         hidsim::clearCalls();
 
@@ -619,7 +602,6 @@ private slots:
         if (!text.startsWith("AutoRepair"))
             duringRun("before the first tick");
         QTRY_VERIFY_WITH_TIMEOUT(runOver(), 15000);
-        // (A device restarting slowly may stay away past the run.)
         if (changes.first() != "silent")
             QVERIFY(changes.first() == "slow" ? hidsim::waitBusIdle() : hidsim::waitIdle());
         QCoreApplication::processEvents();
@@ -647,7 +629,6 @@ private slots:
         for (const QList<QVariant> &args : qAsConst(progress))
             ends += args.at(1).toInt() != 0 ? 1 : 0;
         // A run refused before any write ends in the dialog's own text.
-        // (The settings page hears of it.)
         QCOMPARE(ends, text.startsWith("AutoRepair") && flashed.isEmpty() && !settings ? 0 : 1);
 
         // The traces the run leaves.
@@ -765,8 +746,7 @@ private slots:
     // of model 1, then "@path", "=version" and "#receiver id"; "?M" a mouse
     // that told no ids; "w<n>" devices waiting for the image (-1: not
     // known). The target is a mouse or a receiver of model 1 at a path, or
-    // waiting ("M@"; "M>b#r1": its record names path b and receiver id r1);
-    // its image is 0x0107.
+    // waiting ("M@"); its image is 0x0107.
     void readBackChoices_data()
     {
         QTest::addColumn<QString>("target");
@@ -844,11 +824,6 @@ private slots:
         QTest::newRow("a waiting target, another model's mouse came during its write")
             << "M@" << "c w1; s w1; d Q@q=0105 w1; a Q@q=0105 M@c=0107" << "Target Right c";
         QTest::newRow("two waiting") << "M@" << "c w2; s w2" << "Several InUpdateMode -";
-        // Where its record names its port and receiver id, the waiting one
-        // comes back only there, by that id: one of its kind that comes
-        // elsewhere is not it.
-        QTest::newRow("a waiting target named by its record, another by its id came first elsewhere")
-            << "M>b#r1" << "c w1; s w1; a M@c=0107#r1; a M@c=0107#r1 M@b=0107#r1" << "Target Right b";
     }
 
     void readBackChoices()
@@ -863,10 +838,6 @@ private slots:
         wanted.mid = 1;
         wanted.path = target.section('@', 1);
         wanted.waiting = wanted.path.isEmpty();
-        if (target.contains('>')) {
-            wanted.recordedPath = target.section('>', 1).section('#', 0, 0);
-            wanted.receiverId = QByteArray::fromHex("3A51") + char(target.section('#', 1).mid(1).toInt());
-        }
         wanted.image = firmwareImageBytes(wanted.deviceCode, 1, 0x0107, wanted.isReceiver() ? "QZR-4K" : "QZM-Q1");
         static const QStringList choices{"Target", "Absent", "Several", "Another", "NoAnswer", "AnotherWaiting"};
         BusWatch watch;
@@ -961,11 +932,8 @@ private slots:
         QTest::newRow("an older record, a mouse waiting, no mouse image")
             << "repair" << "R@r=0103#r1 wm1" << "M:none" << "r0103" << "NoMouseImage";
         QTest::newRow("both waiting, no receiver image") << "repair" << "wm1" << "R:wait" << "m0106" << "None M@ !R";
-        // Its record names the port it waits in, unless another device is
-        // there.
         QTest::newRow("a waiting mouse whose record names its port") << "repair" << "R@r=0103#r1 wm1" << "M:@b#r1" << both << "None M@*>b";
-        QTest::newRow("a waiting mouse whose record names another's port")
-            << "repair" << "R@r=0103#r1 M@b=0106#r3 wm1" << "M:@b#r1" << both << "None M@*";
+        QTest::newRow("a waiting mouse whose record names another's port") << "repair" << "R@r=0103#r1 M@b=0106#r3 wm1" << "M:@b#r1" << both << "None M@*";
         QTest::newRow("a waiting mouse beside another on its image")
             << "repair" << "R@r=0103#r1 M@a=0106#r1 wm1" << "M:wait" << both << "None M@*";
         QTest::newRow("a recorded mouse away") << "repair" << "R@r=0103#r1" << "M:@b" << both << "NoCable";

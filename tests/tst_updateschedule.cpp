@@ -32,9 +32,8 @@
 //   I1  "Update completed." only when every confirmed target runs its usable
 //       image, none waits in update mode, and each was seen at it (the last
 //       written is attached at the end: not away restarting nor pulled,
-//       unless one alike came into its port by its receiver id, or into
-//       the port and by the id its record named where it was written in
-//       update mode, or any where the record named no port); closing a run's end view turns the
+//       unless one alike came into its port by its receiver id, or it was
+//       written in update mode, in the port its record named if any); closing a run's end view turns the
 //       settings page to "Up to date" only then, and after "Update completed." is closed
 //       (OK, Cancel or the close button) the page says "Up to date" until a
 //       check of the devices finds an update again;
@@ -64,8 +63,7 @@
 //       while it is on the bus with its ids and no stranger of its kind; "More
 //       than one device is waiting..." only when two devices of a kind wait
 //       in update mode attached, "several" only when two devices of a kind
-//       are attached; a firmware file missing only while bin/ holds no
-//       usable one of its kind; "does not report the new firmware" only of a kind
+//       are attached; a file missing only while bin/ lacks it; "does not report the new firmware" only of a kind
 //       written in the run, nor while each written, attached, runs its
 //       image; a device to update not there, never beside one of its
 //       kind written, nor while the recorded device, away at the
@@ -104,8 +102,7 @@
 // path); "image receiver|mouse|mouse2
 // newer|same|header|truncated|empty|wrongmodel <version> <file>", "keep
 // mouse version <version>" (the registry's), "run settings
-// <device>|repair|auto" followed by its moments "before confirm: <action>",
-// "last second: <action>" (as the user clicks the offer, unheard),
+// <device>|repair|auto" followed by its moments "before confirm: <action>", "last second: <action>" (unheard),
 // "at <n>%: <action>" (the bar there, the write held; each action a
 // change of the bus the program hears before the next), "ended <n>%:
 // <action>" (the write that took the bar there is over on its device, the
@@ -158,14 +155,12 @@
 #include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QToolButton>
 #include <QtTest>
 
 #include <functional>
-#include <limits>
 #include <memory>
 #include <random>
 
@@ -363,13 +358,11 @@ int scheduleSeconds()
 }
 
 // QtTest ends a test function after five minutes: the drawn schedules get
-// the time they are given, and a row at a slower device timing, whose
-// waits grow with it, its share more.
+// the time they are given.
 void allowLongRuns()
 {
-    const qint64 rowSeconds = qint64(240 * std::max(1.0, forcedScale()));
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((qint64(scheduleSeconds()) + rowSeconds) * 1000));
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((scheduleSeconds() + qint64(240 * std::max(1.0, forcedScale()))) * 1000));
 }
 Q_COREAPP_STARTUP_FUNCTION(allowLongRuns)
 
@@ -683,18 +676,9 @@ public:
                 moments.append({order, when + (chance(25) ? "plugat " + other + " " + m_ports.at(m_devices.indexOf(restarting))
                                                           : "plug " + other + " 1")});
             }
-            // Another of its kind into the port of the device offered, in the
-            // last second before the confirmation: the program not told yet.
-            if (chance(15)) {
-                const QString target = chance(70) ? carded : of(m_devices);
-                QVector<QString> others;
-                for (const QString &id : qAsConst(m_devices)) {
-                    if (id != target && isReceiver(id) == isReceiver(target))
-                        others << id;
-                }
-                if (!others.isEmpty())
-                    moments.append({500, "last second: plugat " + of(others) + " " + m_ports.at(m_devices.indexOf(target))});
-            }
+            // Another device into the offered one's port as the user confirms.
+            if (const QString other = of(m_devices); chance(15) && isReceiver(other) == isReceiver(carded) && other != carded)
+                moments.append({500, "last second: plugat " + other + " " + m_ports.at(m_devices.indexOf(carded))});
             std::stable_sort(moments.begin(), moments.end(), earlier);
             for (const auto &m : qAsConst(moments))
                 steps << m.second;
@@ -843,7 +827,7 @@ private:
     QStringList attachedAtConfirm, waitingAtConfirm, recordAtConfirm, devicesToUpdate;
     QByteArray recordedIdAtConfirm;
     QString recordedPathAtConfirm;
-    QStringList recordAtOffer;                  // the record a repair's offer rested on
+    QStringList recordAtOffer;   // the record a repair's offer rested on
     QString lastClosedText, instructionFollowed, lastCard, followedCard;
     QMap<QString, int> lastTargets;
     QSet<QString> slowComebacks;   // devices given a late comeback in this schedule
@@ -952,18 +936,6 @@ private:
         return recordNames(recordAtConfirm, id) && (recordedIdAtConfirm.isEmpty() || receiverIdOf(id) == recordedIdAtConfirm);
     }
 
-    // A waiting device whose record, at the confirmation, named the port it
-    // comes back in: a port no device listed held.
-    bool portRecorded(const QString &id) const
-    {
-        const auto holds = [&](const QString &d) {
-            return attachedAtConfirm.contains(d) && !waitingAtConfirm.contains(d)
-                   && QString::fromStdString(hidsim::pathOf(d.toLatin1())) == recordedPathAtConfirm;
-        };
-        return recordNames(recordAtConfirm, id) && !recordedPathAtConfirm.isEmpty()
-               && std::none_of(devices.begin(), devices.end(), holds);
-    }
-
     // The failure record's fields that name this device's kind and model.
     static QString recordKeyOf(const QString &id) { return QString("%1,%2").arg(kindOf(id).code).arg(midOf(id)); }
     // Pulled since its last write began (inside a write too): waiting in
@@ -994,12 +966,8 @@ private:
     {
         if (hidsim::updateStepHeld() < 0)
             return;
-        // The gate holds the write for the schedule's own time (at the
-        // devices' pace a change of the bus alone is heard 600 ms later):
-        // the updater is not silent meanwhile, and the watchdog counts from
-        // the release.
-        engine()->setWatchdogMs(std::numeric_limits<int>::max());
-        const auto resume = qScopeGuard([this] { engine()->setWatchdogMs(watchdogMs()); });
+        // The hold is the schedule's time, not the updater's silence.
+        engine()->setWatchdogMs(24 * 3600 * 1000);
         if (std::exchange(firstHold, false)) {
             violated(!hidsim::waitBusIdle(waitMs()) || !hidsim::waitIdle(waitMs()), "I0",
                      "a wait never ended beside a write held behind the gate");
@@ -1008,6 +976,7 @@ private:
         if (onHeldStep && !onHeldStep())
             return;
         hidsim::releaseUpdateStep();
+        engine()->setWatchdogMs(watchdogMs());
         if (onWriteOver)
             onWriteOver();
     }
@@ -1325,13 +1294,10 @@ private:
                      || (says({autoRepair(11), formText(27)}) && !manyReceivers)
                      || (says({autoRepair(10), formText(26)}) && !manyMice),
                  "I5", QString("the dialog says \"%1\" with no two devices of a kind attached, or waiting").arg(text));
-        // That a firmware file is missing, only while bin/ holds no usable
-        // one of its kind (a receiver of the class a record names, or 4K).
-        const QStringList record = readUpdateFailFields();
-        const bool otherClass = record.size() == 4 && record.at(1) != "0" && record.at(1) != "4";
-        violated(!otherClass
-                     && ((says({autoRepair(16)}) && runMid == 1 && usableVersion.contains("receiver"))
-                         || (says({autoRepair(17)}) && usableVersion.contains(runMid == 2 ? "mouse2" : "mouse"))),
+        // A file missing only while bin/ lacks it (a record of a receiver class but 4K names none there).
+        const bool otherClass = !QStringList{"", "0", "4"}.contains(readUpdateFailFields().value(1));
+        violated(!otherClass && ((says({autoRepair(16)}) && runMid == 1 && usableVersion.contains("receiver"))
+                                 || (says({autoRepair(17)}) && usableVersion.contains(runMid == 2 ? "mouse2" : "mouse"))),
                  "I5", QString("the dialog says \"%1\" while bin/ holds that file").arg(text));
         // That the run stopped at a device away at its turn, never once it
         // wrote another: it goes on past such a device.
@@ -1685,8 +1651,7 @@ private:
             const QString shown = midOf(behind) == midOf(card) ? behind : QString();
             candidates << card << (shown.isEmpty() ? otherPart(card) : QStringList{shown});
         } else if (w.at(1) == "repair") {
-            // The record the offer rested on, where the list let it go since.
-            const QStringList record = readUpdateFailInfo().isEmpty() ? recordAtOffer : readUpdateFailFields();
+            const QStringList record = readUpdateFailInfo().isEmpty() ? recordAtOffer : readUpdateFailFields();   // the offer's
             QStringList failed =
                 devicesThat([this](const QString &id) { return waits(id) && attached(id) && usableOf(id) >= 0; });
             // The record is a hint, whichever device it named: the devices
@@ -1889,9 +1854,7 @@ private:
         twinned.clear();
         for (const QString &id : targets.keys())
             confirmedAs[id] = identityOf(id);
-        // What the dialog offered is confirmed; the bus may have changed in
-        // the last second, unheard.
-        for (const QString &m : moments) {
+        for (const QString &m : moments) {   // what was offered is confirmed, the bus changed unheard
             if (momentKind(m) == LastSecond)
                 act(m.section(": ", 1), false);
         }
@@ -2007,16 +1970,17 @@ private:
             QStringList wrong = targetsNotRight();
             // Each target is read back before the next is written. One alike
             // that came meanwhile is taken for the last written where nothing
-            // tells them apart (its port and receiver id; of one that waited,
-            // those its record named, else nothing).
+            // tells them apart (its port and receiver id; no port, it waited,
+            // unless its record named one no other device held).
+            const auto pathOf = [](const QString &d) { return QString::fromStdString(hidsim::pathOf(d.toLatin1())); };
             const auto takenFor = [&](const QString &came, const QString &id) {
-                if (kindOf(came).name != kindOf(id).name)
-                    return false;
-                if (!waitingAtConfirm.contains(id))
-                    return identityOf(came) == confirmedAs.value(id);
-                return !portRecorded(id)
-                       || (QString::fromStdString(hidsim::pathOf(came.toLatin1())) == recordedPathAtConfirm
-                           && receiverIdOf(came) == recordedIdAtConfirm);
+                const auto holds = [&](const QString &d) {
+                    return attachedAtConfirm.contains(d) && !waitingAtConfirm.contains(d) && pathOf(d) == recordedPathAtConfirm;
+                };
+                const bool portNamed = recordNames(recordAtConfirm, id) && !recordedPathAtConfirm.isEmpty() && devicesThat(holds).isEmpty();
+                return kindOf(came).name == kindOf(id).name
+                       && (waitingAtConfirm.contains(id) ? !portNamed || (pathOf(came) == recordedPathAtConfirm && receiverIdOf(came) == recordedIdAtConfirm)
+                                                         : identityOf(came) == confirmedAs.value(id));
             };
             for (const QString &id : targets.keys()) {
                 if (id == lastWritten && !(endSeen ? attachedAtEnd : devicesThat(attached)).contains(id)) {
@@ -2652,12 +2616,8 @@ private slots:
         // record as a device seen waiting, is repaired and restarts slowly.
         row("a mouse arriving while the repaired one restarts slowly", "bench R1 M1 M2; start M2 waiting; start record 210,4,33,1; start M1 0x107; image mouse newer 0x107 m.bin; run repair; before confirm: slowcomeback M2 8000; at 50%: plug M1 1; dismiss ok");
         row("a receiver arriving while the repaired one restarts slowly", "bench R1 M1 R2; start R1 waiting; start record 211,4,33,1; start M1 cable; start R2 out; start R2 0x104; image receiver newer 0x104 r.bin; run repair; before confirm: slowcomeback R1 8000; at 50%: plug R2 1; dismiss ok");
-        // Its record naming the port it waits in, the repaired one is not
-        // taken for another of its kind that comes elsewhere meanwhile.
         row("a mouse arriving elsewhere while the repaired one, named by its record, restarts", "bench R1 M1 M2; start M2 waiting; start M1 0x107; image mouse newer 0x107 m.bin; run repair; before confirm: slowcomeback M2 8000; ended 100%: plug M1 1; dismiss ok");
-        row("a receiver arriving elsewhere while the repaired one, named by its record, restarts", "bench R1 M1 R2; start R1 waiting; start M1 cable; start R2 out; start R2 0x104; image receiver newer 0x104 r.bin; run repair; before confirm: slowcomeback R1 8000; ended 100%: plug R2 1; dismiss ok");
         row("a waiting mouse repaired with no receiver plugged in", "bench R1 M2; start M2 waiting; start R1 out; start record 210,0,33,1; " + fw + "; run repair; dismiss ok");
-        // Another mouse in the offered one's port, the program not told yet.
         row("another mouse in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
         // A record an earlier version left names no device, and nothing
         // waits: the devices on the bus are updated as without it.

@@ -61,15 +61,13 @@ bool finished()
     return g_worker && g_worker->isFinished();
 }
 
-// What only a device tells the page, its battery and profiles, and the DPI
-// levels and level count the page shows.
+// What only a device tells the page: its battery and profiles, and its DPI levels and their count.
 QStringList toldBy(Buttoninterface &page)
 {
     QStringList told{page.batteryText(), page.findChild<QComboBox *>("ProjectChoose")->currentText()};
-    for (QWidget *w : page.findChild<QWidget *>("frameDpi")->findChildren<QWidget *>(QRegularExpression("Button$|^spinBoxA_2$"))) {
+    for (QWidget *w : page.findChild<QWidget *>("frameDpi")->findChildren<QWidget *>(QRegularExpression("Button$|^spinBoxA_2$")))
         if (w->isVisibleTo(&page))
             told << w->objectName();
-    }
     return told;
 }
 
