@@ -118,6 +118,15 @@ HIDUSB_API void failNextSends(int n);
 // checksum over a changed echo of the packet (byte 3). The device itself
 // took the packets.
 HIDUSB_API void corruptNextReplies(int n, bool breakEcho = false);
+// The next n full reads (UsbServer_ReadAllFlashData) of the mouse go wrong:
+// - Damaged: the answer comes with a broken check sum, which
+//   ProtocolDataParser refuses;
+// - Missing: no answer comes;
+// - Late: the mouse's configuration is taken when asked but reaches the
+//   program lateMs real milliseconds later (after whatever it did
+//   meanwhile: a profile switched since is not in it).
+enum class FullReadFault { Damaged, Missing, Late };
+HIDUSB_API void failNextFullReads(int n, FullReadFault fault, int lateMs = 0);
 // The next pairing run ends with failure.
 HIDUSB_API void failNextPairing();
 // The next update of any device fails when it reaches this percentage (-1:

@@ -3,6 +3,7 @@
 #include "state.h"
 
 #include "HIDUsbRecords.h"
+#include "hidusb_sim.h"
 
 #include <cstring>
 #include <set>
@@ -429,8 +430,31 @@ int read(const char *name, int delayMs, u8 event, u8 sub, std::function<void(con
 extern "C" int UsbServer_ReadAllFlashData(void)
 {
     Locked l;
-    return read("UsbServer_ReadAllFlashData", 60, 8, 0,
-                [](const Mouse &m, Bytes &d) { d = m.profiles[size_t(m.profile)]; });
+    Bench &b = bench();
+    if (b.faultyReads == 0 || !b.server.active || !serverMouse())
+        return read("UsbServer_ReadAllFlashData", 60, 8, 0,
+                    [](const Mouse &m, Bytes &d) { d = m.profiles[size_t(m.profile)]; });
+    --b.faultyReads;
+    switch (hidsim::FullReadFault(b.readFault)) {
+    case hidsim::FullReadFault::Missing:
+        logCall("UsbServer_ReadAllFlashData()");
+        return 1;
+    case hidsim::FullReadFault::Damaged:
+        return read("UsbServer_ReadAllFlashData", 60, 8, 0, [](const Mouse &m, Bytes &d) {
+            d = m.profiles[size_t(m.profile)];
+            d[kFormSize - 1] ^= 0x5A;   // the check sum no longer holds
+        });
+    case hidsim::FullReadFault::Late:
+        break;
+    }
+    logCall("UsbServer_ReadAllFlashData()");
+    // Taken now, told later.
+    const Bytes form = serverMouse()->profiles[size_t(serverMouse()->profile)];
+    queueEvent(60, 8, 0, 0, [form](Bytes &d) {
+        d = form;
+        return serverMouse() != nullptr;
+    }, b.lateReadMs);
+    return 1;
 }
 
 extern "C" int UsbServer_ReadDPILed(void)

@@ -35,6 +35,7 @@ void dropRuntime(Bench &b)
     b.failAnswers = 0;
     b.corruptReplies = 0;
     b.corruptEcho = false;
+    b.faultyReads = 0;
     b.failPairing = false;
     b.failUpdateAt = -1;
     b.updateFaults.clear();
@@ -462,6 +463,14 @@ void corruptNextReplies(int n, bool breakEcho)
     Locked l;
     bench().corruptReplies = n < 0 ? 0 : n;
     bench().corruptEcho = breakEcho;
+}
+
+void failNextFullReads(int n, FullReadFault fault, int lateMs)
+{
+    Locked l;
+    bench().faultyReads = n < 0 ? 0 : n;
+    bench().readFault = int(fault);
+    bench().lateReadMs = lateMs < 0 ? 0 : lateMs;
 }
 
 void failNextPairing()

@@ -448,13 +448,13 @@ bool answerFails()
     return takeFailure(bench().failAnswers);
 }
 
-void queueEvent(int delayMs, u8 event, u8 flag, u8 sub, std::function<bool(Bytes &)> payload)
+void queueEvent(int delayMs, u8 event, u8 flag, u8 sub, std::function<bool(Bytes &)> payload, int laterRealMs)
 {
     Bench &b = bench();
     if (!b.server.active)
         return;
     const int generation = b.server.generation;
-    events().post(scaled(delayMs), [=]() {
+    events().post(scaled(delayMs) + laterRealMs, [=]() {
         UsbServerEventCallback callback = nullptr;
         u8 header[8] = {0x08, event, 0, flag, sub, 0, 0, 0};
         Bytes data;

@@ -86,6 +86,9 @@ struct Bench {
 
     int corruptReplies = 0;
     bool corruptEcho = false;
+    int faultyReads = 0;                            // full reads that come damaged, late or not at all
+    int readFault = 0;                              // hidsim::FullReadFault
+    int lateReadMs = 0;
     std::string openPath;
     Bytes lastClock;
     int eventSeq = 0;
@@ -225,7 +228,8 @@ BootDevice *standInFor(const std::string &id);
 // Lock held. Queues an event for the running server. The payload maker runs
 // on the event thread with the lock held; returning false drops the event
 // (nobody answered).
-void queueEvent(int delayMs, u8 event, u8 flag, u8 sub, std::function<bool(Bytes &)> payload);
+// laterRealMs: real milliseconds added to the scaled delay.
+void queueEvent(int delayMs, u8 event, u8 flag, u8 sub, std::function<bool(Bytes &)> payload, int laterRealMs = 0);
 void queueStatus(int delayMs, u8 statusBits);
 
 // ---- Call records (simcontrol.cpp) ----
