@@ -199,10 +199,18 @@ extern u8 g_firmwareUpdating;
 extern u8 g_repairUpdating;
 // Why the offline notice shows, the argument of SigMouseOffLineo, which
 // picks its text: 0 a write found the device offline, 1 the parameter
-// upload waited in vain, 2 (below) the opened device's mouse does not
-// answer and a mouse of its model waits in update mode.
+// upload waited in vain, and the reasons below.
 extern int g_offlineNoticeReason;
+// The opened device's mouse does not answer and a mouse of its model waits
+// in update mode (and "bin" holds no image for it).
 constexpr int kOfflineMouseWaitsInUpdateMode = 2;
+// The device answers, but its settings came damaged.
+constexpr int kOfflineReadFailed = 3;
+// A change was not sent: the settings of the mouse's current profile are
+// not read yet.
+constexpr int kOfflineImageNotRead = 4;
+constexpr int kOfflineMouseWaitsWithoutImage = 5;
+constexpr int kOfflineReasonCount = 6;
 extern u8 g_pairWithStoredDevice;
 
 // ---- Device screen dialog ------------------------------------------------

@@ -514,7 +514,7 @@ void Buttoninterface::SlotAllLanguage(int index)
     // image; the live image is newer while the device answers, also for a
     // device that has no cache file yet.
     FlashDataMap image;
-    const bool cached = loadDeviceInfo(g_deviceCachePath, &image);
+    const bool cached = loadDeviceCache(g_selectedDevice, &image);
     if (g_deviceOnline)
         image = g_flashDataMap;
     if (!m_noDeviceData && (cached || g_deviceOnline)) {

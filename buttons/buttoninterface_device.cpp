@@ -23,7 +23,7 @@ void Buttoninterface::placeNotice(QWidget *notice, int dx, int dy) const
 
 void Buttoninterface::on_ImportData_clicked()
 {
-    if (!isDeviceOnline())
+    if (!isImageWritable())
         return;
     g_configApplying = 1;
     const QString name = QFileDialog::getOpenFileName(this, "SelectFile", "G:", "File(*.bin)");

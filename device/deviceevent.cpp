@@ -12,6 +12,7 @@
 #include "guithread.h"
 #include "imagecache.h"
 #include "linktable.h"
+#include "liveimage.h"
 #include "mouseversion.h"
 #include "postmsg.h"
 
@@ -92,10 +93,11 @@ FlashDataMap changeImage(const std::function<void(FlashDataMap &)> &change)
 }
 
 // Hands the whole live image to the device, on the GUI thread, where the
-// device setters send it too.
+// device setters send it too; not while it is not the image of the
+// mouse's current profile (liveimage.h).
 void sendImage()
 {
-    runOnGuiThreadBlocking([] { ProtocolDataUpdate(&g_flashDataMap); });
+    runOnGuiThreadBlocking([] { sendLiveImage(); });
 }
 
 // The receiver LED record is read and written where the pages read it. Its
@@ -141,6 +143,11 @@ void handleFullRead(const unsigned char *data)
     // notice says so when its time is up.
     if (!ProtocolDataParser(data, &image)) {
         qCDebug(lcDiagnostics) << "full read not decoded: nothing taken";
+        // A read the upload notice waits for is told when it has waited;
+        // one nobody waits for (after a reconnection) is told now, and
+        // the offline notice has it read again.
+        if (fullReadDamaged() && g_devicePageActive == 1)
+            PostMsg::instance()->postMouseOffLineo(kOfflineReadFailed);
         return;
     }
     const DeviceAllInfo device = selectedDevice();
@@ -166,12 +173,18 @@ void handleFullRead(const unsigned char *data)
 
     // The image goes back as the device sent it, after a reconnection too:
     // the key records and macro blocks are what the user stored on the
-    // mouse, and switching it off and on does not make them stale.
+    // mouse, and switching it off and on does not make them stale. A read
+    // asked for before the mouse last changed is shown, but it need not be
+    // what the mouse runs now: it goes nowhere, and the mouse is asked
+    // again.
+    FullRead taken = FullRead::AskedBeforeAChange;
     runOnGuiThreadBlocking([&] {
-        g_flashDataMap = image;
+        taken = takeFullRead(image, device);
         g_deviceCacheName = deviceCacheFileName(device.cid, device.mid);
-        ProtocolDataUpdate(&g_flashDataMap);
+        sendLiveImage();
     });
+    if (taken == FullRead::AskedBeforeAChange)
+        requestFullRead(false);
     g_buttonUiUpToDate = 0;
 
     PostMsg *hub = PostMsg::instance();
@@ -210,6 +223,8 @@ void handleDeviceData(u8 flag, u8 subCommand, const unsigned char *data, unsigne
 
 void handleReconnected()
 {
+    // Away, the mouse may have been set elsewhere.
+    liveImageChanged();
     UsbServer_SetBatteryOptimizeEnable(1);
     const DeviceAllInfo device = selectedDevice();
     const QStringList advanced = ConfigSettings::instance()->readStringList(driveGroup(device.driveIndex), "Adveanced");
@@ -236,10 +251,10 @@ void handleReconnected()
         }
     }
 
-    UsbServer_ReadAllFlashData();
     // The receiver was set above from the product configuration: the
     // coming full read does not ask it again.
     g_skipDongleQuery = 1;
+    requestFullRead(false);
 }
 
 void handleStatusChanged(const unsigned char *data, unsigned int dataLen)
@@ -310,6 +325,9 @@ void onDeviceStatusChanged()
     if (g_statusFlags[3] > 0)
         UsbServer_ReadDPILed();
     if (g_statusFlags[2] > 0) {
+        // The mouse's configuration changed: whatever the guard lets
+        // through, the live image is no longer its own.
+        liveImageChanged();
         StatusReadClock &clock = statusClock();
         if (clock.elapsed() > kRereadGuardMs) {
             clock.restart();
@@ -343,10 +361,13 @@ void onDeviceEvent(const unsigned char *report, int reportLen, const unsigned ch
         handleStatusChanged(data, dataLen);
         break;
     case EventProfile:
-        if (dataLen == 1)
+        if (dataLen == 1) {
+            profileReported(data[0]);
             PostMsg::instance()->postUpDataConfigUI(4, data[0], true);
-        else
+        }
+        else {
             PostMsg::instance()->postUpDataConfigUI(0, 0, false);
+        }
         break;
     case EventVersion:
         handleVersion();

@@ -3,6 +3,8 @@
 #include "buttoncodes.h"
 #include "devicelink.h"
 #include "devicestate.h"
+#include "globals.h"
+#include "liveimage.h"
 #include "postmsg.h"
 #include "sensorcodes.h"
 #include "worker.h"
@@ -27,15 +29,34 @@ bool answersOrNotice()
     return false;
 }
 
-// The write rule shared by every setter: store only when the device answers,
-// then send the whole image exactly once, however many fields changed.
+// The live image goes whole to the profile the mouse runs: a change made
+// while it is not that profile's, read since the last change, would write
+// another profile's settings over it. Such a change is not made; the user
+// is told, and the notice has the settings read.
+bool confirmedOrNotice()
+{
+    if (liveImageConfirmed())
+        return true;
+    if (g_buttonPageRefreshing == 0)
+        PostMsg::instance()->postMouseOffLineo(kOfflineImageNotRead);
+    return false;
+}
+
+bool writableOrNotice()
+{
+    return answersOrNotice() && confirmedOrNotice();
+}
+
+// The write rule shared by every setter: store only when the device answers
+// and the live image is its current profile's, then send the whole image
+// exactly once, however many fields changed.
 template <typename Store>
 bool writeImage(Store &&store)
 {
-    if (!answersOrNotice())
+    if (!writableOrNotice())
         return false;
     store(g_flashDataMap);
-    ProtocolDataUpdate(&g_flashDataMap);
+    sendLiveImage();
     return true;
 }
 
@@ -50,6 +71,11 @@ bool isPageButton(int button)
 bool isDeviceOnline()
 {
     return answersOrNotice();
+}
+
+bool isImageWritable()
+{
+    return writableOrNotice();
 }
 
 bool pageMayWrite(PageRefresh refresh)
@@ -313,15 +339,19 @@ bool resendButtonMacro(int k, const u8 block[592], int loopMode)
 
 bool setCurrentProfile(u8 index)
 {
-    if (!answersOrNotice())
+    if (!answersOrNotice() || UsbServer_SetCurrentConfig(index) == 0)
         return false;
-    return UsbServer_SetCurrentConfig(index) != 0;
+    liveImageChanged();
+    return true;
 }
 
-void sendWholeImage(const FlashDataMap &image)
+bool sendWholeImage(const FlashDataMap &image)
 {
+    if (!confirmedOrNotice())
+        return false;
     g_flashDataMap = image;
-    ProtocolDataUpdate(&image);
+    sendLiveImage();
+    return true;
 }
 
 void startFactoryReset()
@@ -330,8 +360,9 @@ void startFactoryReset()
     if (g_checkTimer)
         g_checkTimer->stop();
     UsbServer_SetBatteryOptimizeEnable(0);
-    ProtocolDataUpdate(&g_flashDataMap);
+    sendLiveImage();
     UsbServer_SetClearSetting();
+    liveImageChanged();
     // A refresh from before the reset must not count as the one that shows
     // the restored configuration.
     g_buttonUiUpToDate = 0;

@@ -7,6 +7,9 @@
 //  - the chosen device does not answer: the image stays as it is, the offline
 //    notice SigMouseOffLineo(0) is raised (not while the button page fills
 //    its widgets from device data) and the setter returns false;
+//  - the live image is not the mouse's current profile read since its last
+//    change (liveimage.h): the same, with the notice that the change was not
+//    sent (kOfflineImageNotRead);
 //  - it answers: store, send the image once, return true without waiting for
 //    a reply (the device's later events refresh the pages).
 // Arguments are stored as given; ranges and indexes are the callers' concern
@@ -20,6 +23,11 @@ struct ConsumerKey;
 
 // The online check and offline notice alone, without a write.
 bool isDeviceOnline();
+// The same, and the live image must be the settings of the mouse's current
+// profile, read since it last changed (liveimage.h); otherwise the user is
+// told that the change was not sent (SigMouseOffLineo) and the result is
+// false. Every setter that sends the image checks this first.
+bool isImageWritable();
 
 // May a page slot write to the device now? Filling widgets from device data
 // must never echo a write back: writes wait for the write gate
@@ -107,17 +115,20 @@ bool writeCombinationKey(int button, const QString &text);
 void LookupSensorDpi(int level, int dpi);
 
 // Asks the mouse to switch to on-board profile `index` (0..3); the image is
-// not touched, the device reports the new profile itself. False when the
-// device does not answer (with the notice, as above) or refuses.
+// not touched, the device reports the new profile itself, and until the new
+// profile is read the image goes nowhere. False when the device does not
+// answer (with the notice, as above) or refuses.
 bool setCurrentProfile(u8 index);
 
 // Makes `image` the live image and sends it whole, as a configuration
 // import does once its file has passed the checks. No online check: the
-// import made its own before it began.
-void sendWholeImage(const FlashDataMap &image);
+// import made its own before it began. Not while the live image is not the
+// mouse's current profile (isImageWritable): false, nothing changed.
+bool sendWholeImage(const FlashDataMap &image);
 
 // Factory reset, after the page's online check and the user's consent. The
-// start stops the lost-device watch, sends the current image once more,
+// start stops the lost-device watch, sends the current image once more
+// (where it is the current profile's),
 // has the device restore its factory configuration and the Worker read it
 // again (the button page counts as stale until it has refreshed from that
 // read). The page waits for its refresh, then calls finishFactoryReset(),

@@ -1,6 +1,7 @@
 #include "devicestate.h"
 
 #include "deviceenumeration.h"
+#include "liveimage.h"
 
 #include <cstring>
 #include <mutex>
@@ -113,4 +114,5 @@ void resetDeviceState()
     g_importResult = 0;
     g_upgradeIdle = 1;
     g_statusReadTimer.invalidate();
+    resetLiveImageState();
 }

@@ -4,8 +4,10 @@
 #include "devicesearch.h"
 #include "devicestate.h"
 #include "globals.h"
+#include "updatereadback.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
@@ -75,6 +77,24 @@ void commitOrDiscard(QSaveFile &file, const QDataStream &out)
     file.commit();
 }
 
+// The owner file's text for `device` and `image`; empty for a device that
+// tells no receiver id.
+QByteArray ownerText(const DeviceAllInfo &device, const FlashDataMap &image)
+{
+    const QByteArray id = pairingIdOf(device);
+    if (id.isEmpty())
+        return QByteArray();
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(&image), int(sizeof image)), QCryptographicHash::Sha1);
+    return QString::asprintf("CID=%02X\nMID=%02X\nReceiver=", uint(device.cid), uint(device.mid)).toLatin1()
+           + id.toHex().toUpper() + "\nImage=" + digest.toHex() + "\n";
+}
+
+QString ownerFileName(const DeviceAllInfo &device)
+{
+    return deviceCacheDir() + deviceCacheFileName(device) + QStringLiteral(".owner");
+}
+
 int finishImport(int result)
 {
     g_importResult = result;
@@ -123,6 +143,34 @@ void saveDeviceInfo(QString name, const FlashDataMap &image)
     QDataStream out(&file);
     writeImage(out, image);
     commitOrDiscard(file, out);
+}
+
+void saveDeviceCache(const DeviceAllInfo &device, const FlashDataMap &image)
+{
+    saveDeviceInfo(deviceCacheFileName(device), image);
+    // The digest ties the owner to the image: a crash between the two
+    // writes leaves a pair that does not match, which counts as no cache.
+    const QByteArray owner = ownerText(device, image);
+    QSaveFile file(ownerFileName(device));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    if (file.write(owner) != owner.size())
+        file.cancelWriting();
+    else
+        file.commit();
+}
+
+bool loadDeviceCache(const DeviceAllInfo &device, FlashDataMap *out)
+{
+    FlashDataMap image;
+    if (!loadDeviceInfo(deviceCacheFileName(device), &image))
+        return false;
+    QFile owner(ownerFileName(device));
+    const QByteArray expected = ownerText(device, image);
+    if (expected.isEmpty() || !owner.open(QIODevice::ReadOnly) || owner.read(expected.size() + 1) != expected)
+        return false;
+    *out = image;
+    return true;
 }
 
 void ExportConfigFile(QString path, FlashDataMap image)

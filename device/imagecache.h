@@ -32,6 +32,19 @@ bool loadDeviceInfo(QString name, FlashDataMap *out);
 // skipped silently and leaves the old one as it was.
 void saveDeviceInfo(QString name, const FlashDataMap &image);
 
+// One cache file serves every mouse of a model; beside it "<name>.owner"
+// says whose image it holds: the model and the receiver id the device told
+// (a receiver its own, a mouse on its cable the one it is paired with),
+// with a digest of the image. The id is what a mouse tells of itself; its
+// USB port another device can take.
+// Writes `image` as `device`'s cache with its owner. GUI thread.
+void saveDeviceCache(const DeviceAllInfo &device, const FlashDataMap &image);
+// Reads `device`'s cache into *out. False, *out untouched, when there is
+// none or it is not this device's: another mouse's, one whose owner is not
+// told (an earlier version's cache, a torn pair of files), or a device that
+// tells no receiver id, which no cache can be told to be.
+bool loadDeviceCache(const DeviceAllInfo &device, FlashDataMap *out);
+
 // Writes the export file to `path` for the selected device (its sensor name
 // comes from the product configuration). Nothing happens when it cannot be
 // written.

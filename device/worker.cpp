@@ -12,6 +12,7 @@
 #include "globals.h"
 #include "guithread.h"
 #include "imagecache.h"
+#include "liveimage.h"
 #include "postmsg.h"
 
 #include <QTimer>
@@ -50,15 +51,17 @@ void markSelectionOnline(const QString &path, u8 online)
     });
 }
 
-// A mouse left in update mode by a failed update answers neither on its
-// cable nor through its receiver; the library tells of it only its kind.
-bool mouseOfModelWaits(const DeviceAllInfo &device)
+// Why a device that does not answer is offline: a mouse left in update mode
+// by a failed update answers neither on its cable nor through its receiver
+// (the library tells of it only its kind), and the list's repair brings it
+// back only where "bin" holds its image.
+int offlineReason(const DeviceAllInfo &device)
 {
-    UpdateTarget mouse;
-    mouse.deviceCode = kMouseDeviceCode;
-    mouse.cid = device.cid;
-    mouse.mid = device.mid;
-    return kindWaitsInUpdateMode(mouse, busOf({}), {FirmwareShelf(), readProductModels()});
+    const PlanSources sources = readPlanSources();
+    const UpdateTarget mouse = kindWithImage(kMouseDeviceCode, 0, device.cid, device.mid, sources.images, sources.product);
+    if (!kindWaitsInUpdateMode(mouse, busOf({}), sources))
+        return 0;
+    return mouse.image.isEmpty() ? kOfflineMouseWaitsWithoutImage : kOfflineMouseWaitsInUpdateMode;
 }
 
 } // namespace
@@ -137,7 +140,6 @@ void Worker::start(QThread::Priority priority)
     {
         std::lock_guard<std::mutex> lock(m_runMutex);
         m_selected = g_selectedDevice;
-        m_cachePath = g_deviceCachePath;
     }
     QThread::start(priority);
 }
@@ -156,12 +158,10 @@ void Worker::run()
         g_deviceOnline = deviceAnswers(handle.constData()) ? 1 : 0;
 
     DeviceAllInfo selected;
-    QString cachePath;
     bool sameAsLast = false;
     {
         std::lock_guard<std::mutex> lock(m_runMutex);
         selected = m_selected;
-        cachePath = m_cachePath;
         sameAsLast = selected.devicePath == lastPath && (selected.linkType & 0xFF) == lastLinkType;
     }
     const QString &selectedPath = selected.devicePath;
@@ -187,7 +187,7 @@ void Worker::run()
             markSelectionOnline(selectedPath, 0);
             FlashDataMap cached;
             std::memset(&cached, 0, sizeof cached);
-            if (loadDeviceInfo(cachePath, &cached)) {
+            if (loadDeviceCache(selected, &cached)) {
                 hub->postUpDataLightUIButton(cached);
                 hub->postUpDataLightLight(cached);
                 hub->postUpDataLightSensor(cached);
@@ -198,7 +198,7 @@ void Worker::run()
             // Nothing came from the device, whether the pages show its cache
             // or the view without data: the user is told, and where a mouse
             // of its model waits in update mode, how to bring it back.
-            hub->postMouseOffLineo(mouseOfModelWaits(selected) ? kOfflineMouseWaitsInUpdateMode : 0);
+            hub->postMouseOffLineo(offlineReason(selected));
         }
 
         {
@@ -210,7 +210,7 @@ void Worker::run()
         startEventServer(handle.constData());
         qCDebug(lcDiagnostics) << "OnlinA";
         setPCDriverStatus(true);
-        UsbServer_ReadAllFlashData();
+        requestFullRead(true);
         g_lastStartedOnline = g_deviceOnline.load();
         qCDebug(lcDiagnostics) << "OnlinB";
     }
@@ -237,6 +237,14 @@ void Worker::SlotCheckOnline()
             g_deviceLost = 0;
         }
     }
+    // The mouse changed and nothing asks for its settings (the re-read
+    // guard let a status change pass): the page would show, and could
+    // only refuse changes to, another configuration than the one it runs.
+    if (g_deviceOnline && g_devicePageActive == 1 && !g_workerReadPending && liveImageReadOwed()
+        && !UpdateEngine::instance()->updateUnderWay()) {
+        g_rereadRequested = 1;
+        g_paramReloadPending = 1;
+    }
     if (g_deviceOnline && g_rereadRequested) {
         g_rereadRequested = 0;
         startRead();
@@ -245,6 +253,7 @@ void Worker::SlotCheckOnline()
 
 void Worker::SlotSelectMouseInfo(DeviceAllInfo info)
 {
+    liveImageChanged();
     g_selectedDevice = info;
     g_deviceListCurrent = false;
     g_deviceCachePath = deviceCacheFileName(info.cid, info.mid);
@@ -252,6 +261,8 @@ void Worker::SlotSelectMouseInfo(DeviceAllInfo info)
 
 void Worker::SlotMainPageChange()
 {
+    // Unheard while no device page is shown, the mouse may change.
+    liveImageChanged();
     g_lastStartedOnline = 0;
     // Back on the list the device server has ended: the next run starts it
     // again and fills the page anew even for the same device, also one that
@@ -368,6 +379,7 @@ void Worker::startIfOnline(DeviceAllInfo info)
 {
     const QByteArray path = info.devicePath.toUtf8();
     if (deviceAnswers(path.constData())) {
+        liveImageChanged();
         g_selectedDevice = info;
         setDeviceHandlePath(path);
     }

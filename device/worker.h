@@ -60,10 +60,10 @@ public:
     void startRead();
 
     // Starts the thread (QThread::start, which it hides, so that every start
-    // comes here). The selection and the cache name belong to the GUI
-    // thread: the selection and g_deviceCachePath are copied here, on the
-    // thread that starts the Worker, and run() reads the copy. A start while the thread still runs starts nothing and
-    // leaves the copy for the next run.
+    // comes here). The selection belongs to the GUI thread: it is copied
+    // here, on the thread that starts the Worker, and run() reads the copy
+    // (and finds its cache by it). A start while the thread still runs
+    // starts nothing and leaves the copy for the next run.
     void start(QThread::Priority priority = QThread::InheritPriority);
 
 public slots:
@@ -79,7 +79,6 @@ private:
     // server start, which successive runs (on different threads) share.
     std::mutex m_runMutex;
     DeviceAllInfo m_selected;
-    QString m_cachePath;
     int lastLinkType = 0;
     QString lastPath;
 };

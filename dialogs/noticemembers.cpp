@@ -39,7 +39,7 @@ constexpr NoticeChoice kAlways = {nullptr, 0, 0};
 // frame, label text, label choice, OK caption, check box caption, OK picture,
 // follow SigAllLanguage, follow SigSetStyle, styled at start,
 // close on SigCloseOffOnline, Return presses OK
-constexpr NoticeTraits kMouseOffLine = {"MouseOffLineA", {&g_langMouseOffLine, 0}, {&g_offlineNoticeReason, 0, 3}, kOk, kNone, "ConFirm",
+constexpr NoticeTraits kMouseOffLine = {"MouseOffLineA", {&g_langMouseOffLine, 0}, {&g_offlineNoticeReason, 0, kOfflineReasonCount}, kOk, kNone, "ConFirm",
     true, false, true, true, false};
 constexpr NoticeTraits kLeftButtonOnly = {"ButtonOnly", {&g_langButtonOnly, 0}, kAlways, kOk, kNone, "Confirm",
     true, true, true, false, false};

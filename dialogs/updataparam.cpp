@@ -8,6 +8,7 @@
 #include "guithread.h"
 #include "imagecache.h"
 #include "inportfail.h"
+#include "liveimage.h"
 #include "pagebackground.h"
 #include "postmsg.h"
 #include "screenmetrics.h"
@@ -112,7 +113,7 @@ void UpDataParam::runReload()
     // The wait notice goes before the offline notice comes: both are modal.
     close();
     if (!refreshed)
-        PostMsg::instance()->postMouseOffLineo(0);
+        PostMsg::instance()->postMouseOffLineo(lastFullReadDamaged() ? kOfflineReadFailed : 0);
 }
 
 void UpDataParam::runImport()
@@ -121,8 +122,7 @@ void UpDataParam::runImport()
     std::memset(&record, 0, sizeof record);
     const int result = readConfigFile(importPath, &record);
     g_importResult = result;
-    if (result == ConfigImportOk) {
-        sendWholeImage(record);
+    if (result == ConfigImportOk && sendWholeImage(record)) {
         PostMsg *hub = PostMsg::instance();
         hub->postUpDataLightUIA(record);
         hub->postUpDataSensorUIB(record);
@@ -130,7 +130,7 @@ void UpDataParam::runImport()
         hub->postFormB();
         for (int i = 0; i < kImportPolls; ++i)
             waitWithEvents(kRefreshPollMs);
-    } else {
+    } else if (result != ConfigImportOk) {
         InportFail notice(nullptr);
         const QPoint origin = mapToGlobal(QPoint(0, 0));
         notice.move(origin.x() + (width() - notice.width()) / 2, origin.y() + (height() - notice.height()) / 2);
@@ -149,13 +149,9 @@ void UpDataParam::runDeviceData()
     close();
     qCDebug(lcDiagnostics) << "vvv";
     if (!refreshed)
-        PostMsg::instance()->postMouseOffLineo(1);
+        PostMsg::instance()->postMouseOffLineo(lastFullReadDamaged() ? kOfflineReadFailed : 1);
     qCDebug(lcDiagnostics) << "vv";
-    if (g_deviceOnline && !g_deviceCacheName.isEmpty()) {
-        FlashDataMap cached;
-        if (!loadDeviceInfo(g_deviceCachePath, &cached))
-            saveDeviceInfo(g_deviceCacheName, g_flashDataMap);
-    }
+    // The cache keeps what the read brought (liveimage.h).
 }
 
 void UpDataParam::runNoDeviceData()
@@ -164,7 +160,7 @@ void UpDataParam::runNoDeviceData()
     FlashDataMap cached;
     std::memset(&cached, 0, sizeof cached);
     PostMsg *hub = PostMsg::instance();
-    if (loadDeviceInfo(g_deviceCachePath, &cached)) {
+    if (loadDeviceCache(g_selectedDevice, &cached)) {
         hub->postUpDataLightUIA(cached);
         hub->postUpDataSensorUIB(cached);
         hub->postUpDataButtonUIC(cached);

@@ -69,7 +69,6 @@ void fillLanguageTables()
     fillLanguage(g_langDialogChange, 'D', 13);
 }
 
-const char kCacheName[] = "Device_CID21_MID01.bin";
 
 } // namespace
 
@@ -364,11 +363,11 @@ private slots:
         QFETCH(int, way);
         QFETCH(bool, cached);
         QFETCH(QStringList, items);
-        g_deviceCachePath = kCacheName;
+        g_selectedDevice = benchReceiverEntry();
         if (cached) {
             FlashDataMap image;
             std::memset(&image, 0, sizeof image);
-            saveDeviceInfo(kCacheName, image);
+            saveDeviceCache(g_selectedDevice, image);
         }
         QComboBox *box = profiles();
         box->addItems({"one", "two", "three"});

@@ -55,7 +55,7 @@ void fillTables()
 {
     const PageFill pages[] = {
         {&g_langQuestion, "Question", 4},      {&g_langQuestionB, "QuestionB", 1},
-        {&g_langMouseOffLine, "MouseOffLine", 3}, {&g_langSameMacro, "SameMacro", 1},
+        {&g_langMouseOffLine, "MouseOffLine", 6}, {&g_langSameMacro, "SameMacro", 1},
         {&g_langRePair, "RePair", 1},          {&g_langMakeMacro, "MakeMacro", 1},
         {&g_langButtonOnly, "ButtonOnly", 2},  {&g_langLimit, "Limit", 1},
         {&g_langMaxThree, "MaxThree", 1},      {&g_langDeleteConfirm, "DeleteConfirm", 1},
@@ -348,8 +348,8 @@ void TestDialogs::conditionalTexts()
     } cases[] = {
         {&g_offlineNoticeReason, 0, [] { return new MouseOffLine; }, "MouseOffLine.0.0"},
         {&g_offlineNoticeReason, 1, [] { return new MouseOffLine; }, "MouseOffLine.1.0"},
-        {&g_offlineNoticeReason, 2, [] { return new MouseOffLine; }, "MouseOffLine.2.0"},
-        {&g_offlineNoticeReason, 3, [] { return new MouseOffLine; }, kFormLabel},
+        {&g_offlineNoticeReason, 5, [] { return new MouseOffLine; }, "MouseOffLine.5.0"},
+        {&g_offlineNoticeReason, 6, [] { return new MouseOffLine; }, kFormLabel},
         {&g_importResult, 1, [] { return new InportFail; }, "InportFail.0.0"},
         {&g_importResult, 2, [] { return new InportFail; }, "InportFail.1.0"},
         {&g_importResult, 0, [] { return new InportFail; }, kFormLabel},

@@ -1,7 +1,8 @@
 // The program end to end against the simulated devices, in-process: the
 // top-level window starts, lists the devices, opens the one the user clicks,
 // the full read reaches the device page, the user goes back and closes the
-// program; Qt reports no warning on the way.
+// program; Qt reports no warning on the way. And the mouse's profiles never
+// hold what neither the user put there nor the mouse held.
 
 #include "HIDUsb.h"
 #include "buttoninterface.h"
@@ -10,14 +11,18 @@
 #include "devicestate.h"
 #include "dialog.h"
 #include "dialogchange.h"
+#include "dialoganswers.h"
 #include "dialogmain.h"
 #include "globals.h"
 #include "hidusb_sim.h"
 #include "imagecache.h"
+#include "liveimage.h"
 #include "testsupport.h"
 #include "ui_Dialog.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRandomGenerator>
 #include <QStackedWidget>
 #include <QTemporaryFile>
 #include <QToolButton>
@@ -37,6 +42,70 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QS
         g_warnings << message;
     if (g_previousHandler)
         g_previousHandler(type, context, message);
+}
+
+// Clicks the card of the receiver with its mouse switched on; null when it
+// does not come.
+QToolButton *receiverCard()
+{
+    const QString receiverPath = QString::fromStdString(hidsim::pathOf("R1"));
+    QToolButton *button = nullptr;
+    const auto found = [&] {
+        for (int i = 0; i < g_shownDevices.size(); ++i) {
+            if (!g_shownDevices.at(i).online || g_shownDevices.at(i).devicePath != receiverPath)
+                continue;
+            for (QToolButton *b : qAsConst(g_deviceButtons)) {
+                if (b && b->objectName() == QString("btn%1").arg(i))
+                    button = b;
+            }
+        }
+        return button && !QApplication::activeModalWidget();
+    };
+    return QTest::qWaitFor(found, 10000) ? button : nullptr;
+}
+
+// A profile schedule's step: the user chooses a profile ("switch2") or steps
+// the debounce time up ("change"), the mouse's DPI button, its next full
+// read damaged, late or missing, the mouse off and on, and "read": waiting
+// until a full read was asked for since the step before began.
+void runProfileStep(const QString &step, Buttoninterface *page)
+{
+    static int askedBefore = 0;
+    const int asked = hidsim::countCalls("UsbServer_ReadAllFlashData");
+    auto *box = page->findChild<QComboBox *>("ProjectChoose");
+    const auto userMay = [box] { return !QApplication::activeModalWidget() && box->isEnabled(); };
+    const QStringList faults{"damaged", "missing", "late"};
+    if (step.startsWith("switch") && QTest::qWaitFor(userMay, 30000))
+        chooseEntry(box, step.right(1).toInt() - 1);
+    else if (step == "change" && QTest::qWaitFor(userMay, 30000))
+        QTest::mouseClick(page->findChild<QWidget *>("AddLevelCC"), Qt::LeftButton);
+    else if (step == "dpi")
+        hidsim::pressDpiButton("M1");
+    else if (faults.contains(step))
+        hidsim::failNextFullReads(1, hidsim::FullReadFault(faults.indexOf(step)), 1500);
+    else if (step == "read")
+        QVERIFY(QTest::qWaitFor([] { return hidsim::countCalls("UsbServer_ReadAllFlashData") > askedBefore; }, 30000));
+    else if (step == "off" || step == "on")
+        hidsim::setOnline("M1", step == "on");
+    askedBefore = asked;
+    hidsim::waitIdle();
+}
+
+// Each profile against what it held: the one the mouse runs may take the
+// user's step of the debounce time and the mouse's DPI level, nothing else.
+void checkProfiles(FlashDataMap held[4], const QString &after)
+{
+    for (int p = 0; p < 4; ++p) {
+        FlashDataMap now, allowed = held[p];
+        hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(&now), p);
+        if (p == hidsim::currentProfile("M1")) {
+            allowed.dpiLevel = now.dpiLevel;
+            if (now.debounceTime == qMin(held[p].debounceTime + 1, 20))
+                allowed.debounceTime = now.debounceTime;
+        }
+        QVERIFY2(std::memcmp(&now, &allowed, sizeof now) == 0, qPrintable(QString("profile %1 after %2").arg(p + 1).arg(after)));
+        held[p] = now;
+    }
 }
 
 } // namespace
@@ -82,24 +151,8 @@ private slots:
         QCOMPARE(stack->currentWidget(), static_cast<QWidget *>(frame->deviceListPage()));
 
         // The list fills from the device-change callback.
-        QTRY_VERIFY_WITH_TIMEOUT(!g_deviceButtons.isEmpty() && !QApplication::activeModalWidget(), 10000);
-        const QString receiverPath = QString::fromStdString(hidsim::pathOf("R1"));
-        auto receiverCard = [&receiverPath] {
-            for (int i = 0; i < g_shownDevices.size(); ++i) {
-                if (g_shownDevices.at(i).online && g_shownDevices.at(i).devicePath == receiverPath)
-                    return i;
-            }
-            return -1;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(receiverCard() >= 0, 10000);
-        const int card = receiverCard();
-        QVERIFY2(card >= 0, "the receiver with its online mouse is listed");
-        QToolButton *button = nullptr;
-        for (QToolButton *b : qAsConst(g_deviceButtons)) {
-            if (b && b->objectName() == QString("btn%1").arg(card))
-                button = b;
-        }
-        QVERIFY(button);
+        QToolButton *button = receiverCard();
+        QVERIFY2(button, "the receiver with its online mouse is listed");
 
         // Choose it: the device page comes up and the full read fills it.
         Buttoninterface *page = frame->buttonPage();
@@ -115,9 +168,10 @@ private slots:
         QVERIFY(std::memcmp(&page->shownImage(), stored, sizeof stored) == 0);
         QVERIFY(std::memcmp(&g_flashDataMap, stored, sizeof stored) == 0);
 
-        // The upload notice closes by itself and keeps the first cache.
+        // The upload notice closes by itself; the cache keeps what was read.
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(deviceCacheDir() + g_deviceCacheName), 5000);
+        FlashDataMap cached;
+        QTRY_VERIFY(loadDeviceCache(g_selectedDevice, &cached) && std::memcmp(&cached, stored, sizeof stored) == 0);
 
         // Back to the list.
         frame->on_toolButton_clicked();
@@ -146,6 +200,82 @@ private slots:
         delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join("\n")));
+    }
+
+    // Fixed schedules, then drawn ones (QUZ_SCHEDULE_FIRST_SEED moves their
+    // seeds; QUZ_SCHEDULE_TIME_SCALE sets every row's device timing, else a
+    // drawn row draws its own); `told`: a reason an offline notice gives.
+    void profilesHoldOnlyTheirOwn_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("told");   // -1: none looked for
+        const double forced = qEnvironmentVariable("QUZ_SCHEDULE_TIME_SCALE").toDouble();
+        const auto add = [forced](const char *name, const QString &steps, int told) {
+            QTest::newRow(name) << steps.split(' ') << (forced > 0 ? forced : 1.0) << told;
+        };
+        add("the mouse's DPI button before the new profile is read", "switch2 dpi", -1);
+        add("a change before the new profile is read: not sent, told", "switch3 change", kOfflineImageNotRead);
+        add("the new profile's read damaged, then the DPI button", "damaged switch2 read dpi", kOfflineReadFailed);
+        add("the new profile's read missing, then a change", "missing switch4 read change", -1);
+        add("a read asked before a switch comes late", "late off on read switch2 dpi", -1);
+        add("reconnected, its read damaged: told and read again", "off damaged on read", kOfflineReadFailed);
+        const QStringList words{"switch1", "switch2", "switch3", "switch4", "dpi", "change",
+                                "damaged", "missing", "late", "off", "on", "read"};
+        const quint64 first = qMax<quint64>(1, qEnvironmentVariable("QUZ_SCHEDULE_FIRST_SEED").toULongLong());
+        for (quint64 seed = first; seed < first + 3; ++seed) {
+            QRandomGenerator draw{quint32(seed)};
+            QStringList steps;
+            while (steps.size() < 6)
+                steps << words.at(int(draw.bounded(words.size())));
+            const double drawn[] = {0, 0.2, 1, 3};
+            QTest::addRow("drawn %llu: %s", seed, qPrintable(steps.join(' ')))
+                << (steps << "on") << (forced > 0 ? forced : drawn[draw.bounded(4)]) << -1;
+        }
+    }
+    void profilesHoldOnlyTheirOwn()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(double, scale);
+        QFETCH(int, told);
+        resetAllGlobals();
+        QVERIFY(hidsim::reset(fixture.fileName().toLocal8Bit().constData()));
+        hidsim::setTimeScale(scale);
+        // Every profile differs from the others in each part of it.
+        FlashDataMap held[4];
+        for (int p = 0; p < 4; ++p) {
+            hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(&held[p]), 0);
+            held[p].debounceTime = u8(4 + 3 * p), held[p].buttonFunctions[2].code = u8(2 << p);
+            held[p].keyRecords[2].bytes[4] = u8(0xA0 + p), held[p].macroRecords[5].bytes[9] = u8(0xB0 + p);
+            QVERIFY(hidsim::setStoredImage("M1", reinterpret_cast<const unsigned char *>(&held[p]), p));
+        }
+        DialogAnswerer notices;
+        std::unique_ptr<DialogMain> window(new DialogMain(nullptr));
+        window->show();
+        QVERIFY(receiverCard());
+        receiverCard()->click();
+        Buttoninterface *page = window->framePage()->buttonPage();
+        QTRY_VERIFY_WITH_TIMEOUT(liveImageConfirmed() && page->fullRefreshCount() > 0, 15000);
+
+        for (const QString &step : steps) {
+            runProfileStep(step, page);
+            checkProfiles(held, step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // Settled: the page shows the profile the mouse runs, read again.
+        QTRY_VERIFY_WITH_TIMEOUT(liveImageConfirmed() && !QApplication::activeModalWidget()
+                                     && page->findChild<QComboBox *>("ProjectChoose")->currentIndex()
+                                            == hidsim::currentProfile("M1"), 60000);
+        hidsim::waitIdle();
+        checkProfiles(held, "the end");
+        QVERIFY(std::memcmp(&page->shownImage(), &held[hidsim::currentProfile("M1")], sizeof(FlashDataMap)) == 0);
+        if (told >= 0)
+            QVERIFY2(notices.said.contains("MouseOffLine: " + langText(g_langMouseOffLine, 0, told)),
+                     qPrintable(notices.said.join('\n')));
+        window->framePage()->form()->CloseButton->click();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "globals.h"
 #include "hidusb_sim.h"
 #include "imagecache.h"
+#include "liveimage.h"
 #include "languageloader.h"
 #include "macrosettings.h"
 #include "myconmbobox.h"
@@ -125,7 +126,7 @@ private slots:
         hidsim::waitIdle();
         holder.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QFile::remove(deviceCacheDir() + "Device_CID21_MID01.bin");
+        QDir(deviceCacheDir()).removeRecursively();
     }
 
     // The frame comes up with the list alone, the places of the device page
@@ -367,20 +368,20 @@ private slots:
         QCOMPARE(holder->keys, QList<int>({Qt::Key_A, Qt::Key_Space}));
     }
 
-    void closeSavesTheLiveImage()
+    // What the mouse took a moment ago is in its cache at once.
+    void closeWritesTheWaitingCache()
     {
         QSignalSpy size(PostMsg::instance(), &PostMsg::SigChangeSize);
         FlashDataMap image;
         u8 *p = reinterpret_cast<u8 *>(&image);
         for (int i = 0; i < int(sizeof image); ++i)
             p[i] = u8(i * 31 + 7);
-        g_flashDataMap = image;
-        g_deviceCacheName = "Device_CID21_MID01.bin";
+        keepDeviceCache(benchReceiverEntry(), image);
         QTest::mouseClick(ui->CloseButton, Qt::LeftButton);
         QCOMPARE(size.count(), 1);
         QCOMPARE(size.at(0).at(0).toInt(), 1);
         FlashDataMap cached;
-        QVERIFY(loadDeviceInfo("Device_CID21_MID01.bin", &cached));
+        QVERIFY(loadDeviceCache(benchReceiverEntry(), &cached));
         QVERIFY(std::memcmp(&cached, &image, sizeof image) == 0);
     }
 

@@ -16,6 +16,7 @@
 #include "globals.h"
 #include "hidusb_sim.h"
 #include "imagecache.h"
+#include "liveimage.h"
 #include "macroeditorshared.h"
 #include "macrosettings.h"
 #include "match.h"
@@ -369,8 +370,7 @@ private slots:
         u8 *p = reinterpret_cast<u8 *>(&image);
         for (int i = 0; i < int(sizeof image); ++i)
             p[i] = u8(i * 5 + 3);
-        g_flashDataMap = image;
-        g_deviceCacheName = "Device_CID21_MID01.bin";
+        keepDeviceCache(benchReceiverEntry(), image);
         g_devicePageActive = 1;
         window->SlotChangeSize(0);
         hidsim::clearCalls();
@@ -382,7 +382,7 @@ private slots:
         QVERIFY(stop > status);
         QVERIFY(exit > stop);
         FlashDataMap cached;
-        QVERIFY(loadDeviceInfo("Device_CID21_MID01.bin", &cached));
+        QVERIFY(loadDeviceCache(benchReceiverEntry(), &cached));
         QVERIFY(std::memcmp(&cached, &image, sizeof image) == 0);
     }
 

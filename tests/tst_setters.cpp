@@ -5,6 +5,7 @@
 #include "devicesetters.h"
 #include "devicestate.h"
 #include "globals.h"
+#include "liveimage.h"
 #include "postmsg.h"
 #include "testsupport.h"
 #include "worker.h"
@@ -120,6 +121,7 @@ void TestSetters::init()
     // Start from what the mouse holds, as after a full read.
     QVERIFY(hidsim::storedImage(kMouse, reinterpret_cast<unsigned char *>(&g_flashDataMap)));
     g_flashDataMap.option04 = 1;
+    takeLiveImageAsRead();
     UsbServerC_Start(g_deviceHandle, g_deviceHandle, ignoreEvents);
     notices = 0;
     noticeArgs.clear();
@@ -215,33 +217,42 @@ void TestSetters::writeRule_data()
     }
 }
 
+// Offline, or answering on another profile than the one read (or after
+// any other change): nothing stored, one notice that says which.
 void TestSetters::writeRuleOffline()
 {
     QFETCH(SetterCase, setter);
-    setMouseOnline(false);
-    const QByteArray before = imageBytes(g_flashDataMap);
+    for (const int reason : {0, kOfflineImageNotRead}) {
+        setMouseOnline(reason != 0);
+        if (reason)
+            liveImageChanged();
+        noticeArgs.clear();
+        const QByteArray before = imageBytes(g_flashDataMap);
 
-    QVERIFY(!setter.call());
+        QVERIFY(!setter.call());
 
-    QCOMPARE(imageBytes(g_flashDataMap), before);
-    QCOMPARE(notices, 1);
-    QCOMPARE(noticeArgs.value(0), 0);
-    QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
-    QVERIFY(hidsim::sentImages().empty());
+        QCOMPARE(imageBytes(g_flashDataMap), before);
+        QCOMPARE(noticeArgs, QList<int>{reason});
+        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
+        QVERIFY(hidsim::sentImages().empty());
+    }
 }
 
 void TestSetters::writeRuleOfflineWhileRefreshing()
 {
     QFETCH(SetterCase, setter);
-    setMouseOnline(false);
-    const QByteArray before = imageBytes(g_flashDataMap);
     g_buttonPageRefreshing = 1;
+    for (const bool online : {false, true}) {
+        setMouseOnline(online);
+        liveImageChanged();
+        const QByteArray before = imageBytes(g_flashDataMap);
 
-    QVERIFY(!setter.call());
+        QVERIFY(!setter.call());
 
-    QCOMPARE(imageBytes(g_flashDataMap), before);
-    QCOMPARE(notices, 0);
-    QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
+        QCOMPARE(imageBytes(g_flashDataMap), before);
+        QCOMPARE(notices, 0);
+        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
+    }
 }
 
 void TestSetters::writeRuleOnline()

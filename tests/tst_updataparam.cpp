@@ -1,6 +1,6 @@
-// The parameter upload notice's timeout work: keeping the device cache after
-// a first read, applying an imported configuration, falling back to the
-// cache of an offline device, and the offline notice when nothing arrives.
+// The parameter upload notice's timeout work: applying an imported
+// configuration, falling back to the cache of an offline device, and the
+// offline notice when nothing arrives.
 
 #include "HIDUsb.h"
 #include "devicestate.h"
@@ -8,6 +8,7 @@
 #include "hidusb_sim.h"
 #include "imagecache.h"
 #include "languageloader.h"
+#include "liveimage.h"
 #include "postmsg.h"
 #include "testsupport.h"
 #include "updataparam.h"
@@ -76,9 +77,8 @@ private slots:
         hidsim::setTimeScale(0);
         QDir().mkpath(deviceCacheDir());
         QFile::remove(deviceCacheDir() + kCacheName);
-        g_selectedDevice.driveIndex = 0;
-        g_selectedDevice.cid = 0x21;
-        g_selectedDevice.mid = 1;
+        g_selectedDevice = benchReceiverEntry();
+        takeLiveImageAsRead();
     }
 
     void textFollowsTheTextIndex()
@@ -100,36 +100,6 @@ private slots:
         QVERIFY(notice.closeTimer()->isSingleShot());
         QCOMPARE(notice.closeTimer()->interval(), 2500);
         notice.closeTimer()->stop();
-    }
-
-    // A first connection to a device without a cache file creates it once the
-    // page refreshed; a later read leaves it alone.
-    void firstReadCreatesCacheOnce()
-    {
-        UpDataParam notice;
-        QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
-        QSignalSpy setver(PostMsg::instance(), &PostMsg::SigSetver);
-        g_deviceDataLoaded = 1;
-        g_deviceOnline = 1;
-        g_deviceCachePath = g_deviceCacheName = kCacheName;
-        const FlashDataMap first = patternImage(3);
-        g_flashDataMap = first;
-        g_buttonUiUpToDate = 1;
-
-        notice.onTimeupDestroy();
-        QCOMPARE(offline.count(), 0);
-        QCOMPARE(setver.count(), 1);
-        QCOMPARE(setver.at(0).at(0).toInt(), 4);
-        QCOMPARE(int(g_buttonUiUpToDate), 0);   // seen and taken
-        FlashDataMap cached;
-        QVERIFY(loadDeviceInfo(kCacheName, &cached));
-        QVERIFY(sameImage(cached, first));
-
-        g_flashDataMap = patternImage(9);
-        g_buttonUiUpToDate = 1;
-        notice.onTimeupDestroy();
-        QVERIFY(loadDeviceInfo(kCacheName, &cached));
-        QVERIFY(sameImage(cached, first));
     }
 
     void offlineDeviceKeepsNoCache()
@@ -182,8 +152,7 @@ private slots:
     void noDataShowsTheCacheAndTheOfflineNotice()
     {
         const FlashDataMap cached = patternImage(21);
-        saveDeviceInfo(kCacheName, cached);
-        g_deviceCachePath = kCacheName;
+        saveDeviceCache(g_selectedDevice, cached);
         g_deviceDataLoaded = 0;
         UpDataParam notice;
         QSignalSpy buttons(PostMsg::instance(), &PostMsg::SigUpDataButtonUIC);
@@ -208,13 +177,24 @@ private slots:
         QCOMPARE(offline.count(), 1);
     }
 
+    // Only over the mouse's current profile read since its last change.
+    void importAppliesAndSendsOnce_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::newRow("the mouse's profile read") << true;
+        QTest::newRow("another profile chosen since: nothing sent, told") << false;
+    }
     void importAppliesAndSendsOnce()
     {
+        QFETCH(bool, read);
         const FlashDataMap imported = patternImage(33);
         const QString path = files.path() + "/good.bin";
         ExportConfigFile(path, imported);
         g_flashDataMap = patternImage(1);
         hidsim::clearSentImages();
+        if (!read)
+            liveImageChanged();
+        QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
 
         g_upDataParamTextIndex = 1;
         UpDataParam notice;
@@ -227,16 +207,18 @@ private slots:
         notice.onTimeupDestroy();
 
         QCOMPARE(g_importResult, 0);
-        QVERIFY(sameImage(g_flashDataMap, imported));
-        const auto sent = hidsim::sentImages();
-        QCOMPARE(int(sent.size()), 1);
-        QVERIFY(std::memcmp(sent.front().data(), &imported, sizeof imported) == 0);
-        QCOMPARE(buttons.count(), 1);
+        QVERIFY(!notice.importMode);
+        QCOMPARE(static_cast<QList<QVariantList>>(offline), read ? QList<QVariantList>() : QList<QVariantList>{{kOfflineImageNotRead}});
+        QCOMPARE(sameImage(g_flashDataMap, imported), read);
+        QCOMPARE(int(hidsim::sentImages().size()), read ? 1 : 0);
+        QCOMPARE(buttons.count(), read ? 1 : 0);
+        if (!read)
+            return;
+        QVERIFY(std::memcmp(hidsim::sentImages().front().data(), &imported, sizeof imported) == 0);
         QCOMPARE(light.count(), 1);
         QCOMPARE(sensor.count(), 1);
         QCOMPARE(formB.count(), 1);
         QVERIFY(sameImage(light.at(0).at(0).value<FlashDataMap>(), imported));
-        QVERIFY(!notice.importMode);
     }
 
     void failedImportSendsNothing_data()

@@ -15,6 +15,7 @@
 #include "globals.h"
 #include "hidusb_sim.h"
 #include "imagecache.h"
+#include "liveimage.h"
 #include "postmsg.h"
 #include "testsupport.h"
 #include "updatedecision.h"
@@ -27,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <algorithm>
@@ -46,6 +48,8 @@ DeviceAllInfo cableEntry(const char *id)
     d.linkType = 2;
     d.isWired = 1;
     d.driveIndex = 0;
+    for (unsigned char b : hidsim::pairedReceiverId(id))
+        d.subDevices << b;
     return d;
 }
 
@@ -114,7 +118,7 @@ private slots:
         page.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!g_worker);
-        QFile::remove(deviceCacheDir() + "Device_CID21_MID01.bin");
+        QDir(deviceCacheDir()).removeRecursively();
     }
 
     void constructionState()
@@ -178,27 +182,49 @@ private slots:
         QCOMPARE(hidsim::countCalls("UsbServer_ReadAllFlashData"), 1);
     }
 
+    // A silent mouse's page shows its cache only where the cache is that
+    // mouse's: what it last told or took, kept while the program runs. Not
+    // another mouse's of the model, nor one nobody says whose it is.
+    void offlineWithCache_data()
+    {
+        QTest::addColumn<QString>("keptBy");
+        QTest::newRow("the mouse, changed and the program killed") << "M1";
+        QTest::newRow("another mouse of its model, on its cable") << "M2";
+        QTest::newRow("an earlier version, whose it is not told") << "";
+    }
     void offlineWithCache()
     {
-        FlashDataMap cached;
-        std::memset(&cached, 0, sizeof cached);
-        cached.reportRate = 2;
-        cached.dpiLevel = 4;
-        cached.keyRecords[3].bytes[7] = 0x33;
-        saveDeviceInfo("Device_CID21_MID01.bin", cached);
+        QFETCH(QString, keptBy);
+        FlashDataMap held;
+        if (keptBy.isEmpty()) {
+            saveDeviceInfo("Device_CID21_MID01.bin", FlashDataMap());
+        } else {
+            choose(keptBy == "M1" ? benchReceiverEntry() : cableEntry("M2"));
+            runWorker();
+            QTRY_VERIFY_WITH_TIMEOUT(page->fullRefreshCount() == 1 && liveImageConfirmed(), 10000);
+            g_uiWriteEnabled = 1;
+            QTest::mouseClick(page->findChild<QWidget *>("AddLevelCC"), Qt::LeftButton);
+            QVERIFY(hidsim::storedImage(keptBy.toLatin1().constData(), reinterpret_cast<unsigned char *>(&held)));
+            QCOMPARE(int(held.debounceTime), page->findChild<QSpinBox *>("spinBoxButton")->value());
+            // Written a moment later, once however many changes come.
+            FlashDataMap cached;
+            QVERIFY(!loadDeviceCache(g_selectedDevice, &cached) || cached.debounceTime != held.debounceTime);
+            QTRY_VERIFY(loadDeviceCache(g_selectedDevice, &cached) && std::memcmp(&cached, &held, sizeof held) == 0);
+            UsbServer_Exit();   // no orderly end
+            PostMsg::instance()->postMainPageChange();
+        }
 
         OfflineNotices offline;
         hidsim::setOnline("M1", false);
         choose(benchReceiverEntry());
         runWorker();
-        QTRY_COMPARE(offline.indexes, QList<int>{0});   // its cache is not the mouse's answer
-        QVERIFY(!page->showsNoDeviceData());
+        QTRY_COMPARE(offline.indexes, QList<int>{0});   // a cache is not the mouse's answer
+        QCOMPARE(page->showsNoDeviceData(), keptBy != "M1");
+        if (keptBy != "M1")
+            return;
         QCOMPARE(toldBy(*page).mid(0, 2), QStringList({"", ""}));   // a cache holds no battery or profile
-        QCOMPARE(std::memcmp(&page->shownImage(), &cached, sizeof cached), 0);
-        QCOMPARE(page->reportRateIndex(), 2);
-        // Only the pages see the cached image.
-        QCOMPARE(int(g_flashDataMap.reportRate), 0);
-        QCOMPARE(hidsim::countCalls("UsbServerC_Start"), 1);
+        QCOMPARE(std::memcmp(&page->shownImage(), &held, sizeof held), 0);
+        QCOMPARE(page->findChild<QSpinBox *>("spinBoxButton")->value(), int(held.debounceTime));
     }
 
     void lostDevicePoll()

@@ -11,7 +11,7 @@
 #include "dialogchange.h"
 #include "formsetting.h"
 #include "globals.h"
-#include "imagecache.h"
+#include "liveimage.h"
 #include "languageloader.h"
 #include "linktable.h"
 #include "match.h"
@@ -433,11 +433,9 @@ void Dialog::WindowMin()
 
 void Dialog::on_CloseButton_clicked()
 {
-    // Nothing to keep before a device has delivered its data (no cache name).
-    if (!g_deviceCacheName.isEmpty()) {
-        const FlashDataMap image = g_flashDataMap;
-        saveDeviceInfo(g_deviceCacheName, image);
-    }
+    // The cache holds what the mouse last told or took; what waits to be
+    // written goes now.
+    flushDeviceCache();
     PostMsg::instance()->postChangeSize(1);
 }
 

@@ -12,7 +12,7 @@
 #include "formsetting.h"
 #include "globals.h"
 #include "guithread.h"
-#include "imagecache.h"
+#include "liveimage.h"
 #include "languageloader.h"
 #include "macroeditorshared.h"
 #include "macrosettings.h"
@@ -234,10 +234,7 @@ void DialogMain::slotActionMain()
 
 void DialogMain::shutDownDeviceLink()
 {
-    if (!g_deviceCacheName.isEmpty()) {
-        const FlashDataMap image = g_flashDataMap;
-        saveDeviceInfo(g_deviceCacheName, image);
-    }
+    flushDeviceCache();
     setPCDriverStatus(false);
     stopWatchingDeviceChanges();
     waitWithEvents(kCloseWaitMs);

@@ -7,6 +7,7 @@
 #include "hidusb_sim.h"
 #include "imagecache.h"
 #include "languageloader.h"
+#include "liveimage.h"
 #include "macrosettings.h"
 #include "sensorcodes.h"
 #include "updatedecision.h"
@@ -65,6 +66,8 @@ void resetDeviceBench()
     hidsim::setTimeScale(0);
     registerDeviceMetaTypes();
     QDir().mkpath(deviceCacheDir());
+    // What a test puts in the live image is what the mouse holds.
+    takeLiveImageAsRead();
 }
 
 DeviceAllInfo benchReceiverEntry()
@@ -78,5 +81,6 @@ DeviceAllInfo benchReceiverEntry()
     d.linkType = 1;
     d.isWired = 0;
     d.driveIndex = 0;
+    d.subDevices = {0x3A, 0x51, 0x01};
     return d;
 }

@@ -19,12 +19,13 @@ void addGlobalReset(void (*reset)());
 
 // resetAllGlobals(), then a fresh default bench of simulated devices that
 // answers without delays, the status re-read clock back to real time, the
-// device records registered for queued signals and the per-device cache
-// folder in place.
+// device records registered for queued signals, the per-device cache
+// folder in place and the live image taken as the mouse's (liveimage.h).
 void resetDeviceBench();
 
 // The record discovery makes of the default bench's 4K receiver "R1" with
-// its mouse behind it (link 1, model 1), not yet marked online.
+// its mouse behind it (link 1, model 1, its receiver id), not yet marked
+// online.
 DeviceAllInfo benchReceiverEntry();
 
 #endif
