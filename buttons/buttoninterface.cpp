@@ -489,9 +489,7 @@ void Buttoninterface::SlotAllLanguage(int index)
     ui->label_8->setText(buttonText(index, 1));
     ui->label_14->setText(buttonText(index, 43));
     ui->label_9->setText(langText(g_langFormSetting, index, 6));
-    // The performance switch's caption tells its state, as the refresh shows
-    // it; the plain title would lose the state until the next refresh.
-    ui->label_10->setText(langText(g_langLight, index, ui->Reset_4->isChecked() ? 4 : 3));
+    showPerformanceCaption(index);
     ui->label_11->setText(sensor(24));
 
     const QString blanks = QStringLiteral("   ");

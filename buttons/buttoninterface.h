@@ -454,6 +454,7 @@ private:
     void refreshFromImage(const FlashDataMap &image, bool sleepToSettings);
     void showSensorOptions(const FlashDataMap &image);
     void showOption0C(bool on);
+    void showPerformanceCaption(int language);
     void showReportRate(const FlashDataMap &image);
     void showDpiLevels(const FlashDataMap &image);
     void showReportRateChoices();

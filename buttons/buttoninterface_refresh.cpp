@@ -37,11 +37,6 @@ constexpr char kBatteryStyle[] =
 // Below this level the bar turns red.
 constexpr int kBatteryLowBelow = 16;
 
-QString lightText(int position)
-{
-    return langText(g_langLight, g_language, position);
-}
-
 // The function the short label of (type, code) names; FunctionCount for
 // a pair that has none.
 Buttoninterface::Function shortLabelFunction(int type, int code)
@@ -153,7 +148,15 @@ void Buttoninterface::showOption0C(bool on)
     ui->Reset_4->blockSignals(blocked);
     ui->toolButton->setVisible(on);
     ui->pushButton->setVisible(!on);
-    ui->label_10->setText(lightText(on ? 4 : 3));
+    showPerformanceCaption(g_language);
+}
+
+void Buttoninterface::showPerformanceCaption(int language)
+{
+    // The caption tells the switch's state, which only the device tells:
+    // none on a page without device data.
+    ui->label_10->setText(m_noDeviceData ? QString()
+                                         : langText(g_langLight, language, ui->Reset_4->isChecked() ? 4 : 3));
 }
 
 void Buttoninterface::showReportRate(const FlashDataMap &image)

@@ -299,7 +299,13 @@ private slots:
             QVERIFY(!checked(p, "Button1000HZ") && !checked(p, "Button1") && !checked(*find<QWidget>(p, "frameLOD"), "MM1"));
             QVERIFY(!checked(p, "Reset_3") && !find<QWidget>(p, "frameDpi")->isEnabled() && !find<QWidget>(p, "ButtonA")->isEnabled());
             QVERIFY(p.batteryText().isEmpty() && p.buttonWidget(0)->text().isEmpty() && find<QSpinBox>(p, "spinBoxA")->isHidden());
+            // Nothing of the page before: no performance mode, on or off.
+            QVERIFY(!checked(p, "Reset_4") && find<QLabel>(p, "label_10")->text().isEmpty());
             p.SlotAllLanguage(0);
+            QVERIFY(find<QLabel>(p, "label_10")->text().isEmpty() && find<QWidget>(p, "progressBar")->isHidden());
+            // The device opened next tells its battery: the bar with it.
+            p.SlotBattery(false, 80, true);
+            QVERIFY(!find<QWidget>(p, "progressBar")->isHidden() && p.batteryText() == "80%");
         });
         add("language change without a cache file labels from the live image", {}, [](Buttoninterface &p) {
             g_flashDataMap = factoryImage();
