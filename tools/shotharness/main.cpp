@@ -220,7 +220,22 @@ std::vector<Shot> shots()
              return d;
          }},
         {"MakeMacro", [] { return new MakeMacro; }},
-        {"MouseOffLine", [] { return new MouseOffLine; }},
+        {"MouseOffLine", [] {
+             g_offlineNoticeReason = 0;
+             return new MouseOffLine;
+         }},
+        {"MouseOffLine-read-failed", [] {
+             g_offlineNoticeReason = kOfflineReadFailed;
+             return new MouseOffLine;
+         }},
+        {"MouseOffLine-not-read", [] {
+             g_offlineNoticeReason = kOfflineImageNotRead;
+             return new MouseOffLine;
+         }},
+        {"MouseOffLine-waiting-no-image", [] {
+             g_offlineNoticeReason = kOfflineMouseWaitsWithoutImage;
+             return new MouseOffLine;
+         }},
         {"QuestionDialog-new", [] {
              auto *d = new QuestionDialog;
              d->setTextIndex(false);
