@@ -278,6 +278,9 @@ private slots:
 
         selectMouseThroughReceiver();
         sendEvent(9, 0, 0, QByteArray(1, '\x01'));
+        // Set elsewhere while away, maybe: nothing goes back before the read.
+        sendEvent(8, 0, 4, QByteArray(1, '\x01'));
+        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
         hidsim::clearCalls();
         fullRead();
 
