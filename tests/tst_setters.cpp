@@ -225,7 +225,8 @@ void TestSetters::writeRuleOffline()
     for (const int reason : {0, kOfflineImageNotRead}) {
         setMouseOnline(reason != 0);
         if (reason)
-            liveImageChanged();
+            QVERIFY(setCurrentProfile(2));   // profile 3 is not read
+        hidsim::clearCalls();
         noticeArgs.clear();
         const QByteArray before = imageBytes(g_flashDataMap);
 
