@@ -154,9 +154,8 @@ void saveDeviceCache(const DeviceAllInfo &device, const FlashDataMap &image)
     QSaveFile file(ownerFileName(device));
     if (!file.open(QIODevice::WriteOnly))
         return;
-    if (file.write(owner) != owner.size())
-        file.cancelWriting();
-    else
+    // Not committed, the new file is dropped and the old one stays.
+    if (file.write(owner) == owner.size())
         file.commit();
 }
 
