@@ -9,6 +9,7 @@
 #include "devicestate.h"
 #include "globals.h"
 #include "hidusb_sim.h"
+#include "liveimage.h"
 #include "postmsg.h"
 #include "registry.h"
 #include "testsupport.h"
@@ -193,6 +194,18 @@ private slots:
         QCOMPARE(hidsim::countCalls("ProtocolDataParser"), 1);
         QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
         QCOMPARE(int(g_deviceDataLoaded), 0);
+
+        // A damaged read is told at once, but for the one the upload notice waits for.
+        g_devicePageActive = 1;
+        QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
+        for (const bool announced : {false, true}) {
+            requestFullRead(announced);
+            QVERIFY(!lastFullReadDamaged());
+            sendEvent(8, 0, 0, QByteArray(6912, '\x11'));
+            QVERIFY(lastFullReadDamaged());
+        }
+        QCOMPARE(offline.count(), 1);
+        QCOMPARE(offline.first().first().toInt(), kOfflineReadFailed);
     }
 
     void partialReports()
