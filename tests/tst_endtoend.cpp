@@ -155,8 +155,10 @@ private slots:
         QVERIFY2(button, "the receiver with its online mouse is listed");
 
         // Choose it: the device page comes up and the full read fills it.
+        // Sending the read back fails: the cache keeps what the mouse told.
         Buttoninterface *page = frame->buttonPage();
         const int refreshesBefore = page->fullRefreshCount();
+        hidsim::failNextSends(1);
         button->click();
         QTRY_COMPARE_WITH_TIMEOUT(g_devicePageActive, 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(page->fullRefreshCount() > refreshesBefore, 10000);
