@@ -466,6 +466,8 @@ private slots:
         QTest::newRow("card: nothing") << "card" << "one" << "" << false << 0x103 << 0x106 << "" << read << 0 << true;
         QTest::newRow("card: its mouse waits in update mode")
             << "card" << "mouse waits" << "" << false << 0 << 0x106 << "" << offline << 0 << true;
+        QTest::newRow("card: its mouse waits, its file missing")
+            << "card" << "mouse waits" << "" << false << 0 << 0 << "" << offline << 0 << true;
         QTest::newRow("card: its mouse off, another on its cable")
             << "card 1" << "off beside a cable" << "" << true << 0 << 0 << "RePair=OK" << offline << 0 << true;
         QTest::newRow("card: the online twin") << "card 1" << "twin" << "" << false << 0x103 << 0x106 << "" << read << 0
@@ -604,7 +606,9 @@ private slots:
             QVERIFY(start.find(", callback)") != std::string::npos);
         // The offline notice says why, and comes at every opening of the card.
         if (shown == QStringList{"MouseOffLine"}) {
-            QCOMPARE(answerer.said.value(0), "MouseOffLine: " + langText(g_langMouseOffLine, 0, bench == "mouse waits" ? kOfflineMouseWaitsInUpdateMode : 0));
+            QCOMPARE(answerer.said.value(0), "MouseOffLine: " + langText(g_langMouseOffLine, 0, bench != "mouse waits" ? 0
+                                                                    : mouseImage ? kOfflineMouseWaitsInUpdateMode
+                                                                                 : kOfflineMouseWaitsWithoutImage));
             QTest::mouseClick(frame->form()->toolButton, Qt::LeftButton);
             QVERIFY(hidsim::waitIdle());
             QTest::mouseClick(card(), Qt::LeftButton);
