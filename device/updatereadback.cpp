@@ -459,7 +459,7 @@ bool recordStands(const RecordView &record, const BusView &bus, const FirmwareSh
     if (bus.waitingFor(kind.image) != 0)
         return true;
     return std::any_of(bus.devices.begin(), bus.devices.end(), [&kind](const DeviceAllInfo &device) {
-        return kind.sameKind(device) && !runsImage(kind, device);
+        return kind.sameKind(device) && firmwareNewFor(kind.imageVersion(), device.usbVersion);
     });
 }
 

@@ -228,8 +228,8 @@ RecordView readRecordView();
 // class the product has does not; one of a kind the shelf holds no image
 // for does (its repair says the file is missing); any other stands while
 // a device waits in update mode for its kind's image (or the library gives
-// no count) or a listed device of its kind runs another version, whichever
-// device it named.
+// no count) or a listed device of its kind runs an older version (or tells
+// none), whichever device it named.
 bool recordStands(const RecordView &record, const BusView &bus, const FirmwareShelf &shelf,
                   const ProductModels &product);
 

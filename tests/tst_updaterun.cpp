@@ -941,6 +941,11 @@ private slots:
             << "repair" << "R@r=0102#r1 M@b=0105#r1" << "M:@b" << both << "None R@r M@b";
         QTest::newRow("two mice waiting") << "repair" << "R@r=0103#r1 wm2" << "M:wait" << both << "SameDevice";
         QTest::newRow("no count of waiting devices") << "repair" << "R@r=0103#r1 wm-1" << "M:wait" << both << "NoAnswer";
+        // An image older than what a device runs is not offered to it.
+        QTest::newRow("the mouse newer than its image")
+            << "settings r" << "R@r=0102#r1 M@b=0107#r1" << "-" << both << "None R@r";
+        QTest::newRow("the list's repair of a mouse newer than its image")
+            << "repair" << "R@r=0103#r1 M@b=0107#r1" << "M:none" << both << "NoDevice";
         QTest::newRow("the automatic update: the mouse by no path")
             << "auto 0105" << "R@r=0102#r1" << "-" << both << "None R@r M@";
         // A waiting receiver repaired is the record's: its record goes.

@@ -12,7 +12,7 @@
 // The confirmed targets of a run are worked out here, from the devices at
 // the moment the user confirms and never from the engine: they are the
 // devices the dialog offered to update. Each counts when it is attached and
-// waits in update mode or runs another version than its usable image:
+// waits in update mode or runs an older version than its usable image:
 //   - the settings page: the device whose card was opened and the other part
 //     of its model: beside a mouse on its cable the receivers; beside a
 //     receiver the mouse whose version its page shows (the one it reaches:
@@ -73,7 +73,7 @@
 //       the written one, once it waited: no read shows its port);
 //   I6  a record stays only while the bus gives it a reason: a device of
 //       its kind waits in update mode attached, a listed device of its kind
-//       runs another version than its usable image, or bin/ holds no usable
+//       runs an older version than its usable image, or bin/ holds no usable
 //       image of its kind and it reads as a device of the product; once none,
 //       it goes at the next check, whichever device it named (a device
 //       waiting away gives none while it is away), and after "Update
@@ -925,7 +925,8 @@ private:
     {
         return hidsim::updatesBegun(id.toLatin1()) > 0 || waitedAtStart.contains(id) || waits(id);
     }
-    bool offItsImage(const QString &id) const { return usableOf(id) >= 0 && runs(id) != usableOf(id); }
+    // Older than its usable image: a newer image is never taken back.
+    bool offItsImage(const QString &id) const { return usableOf(id) >= 0 && runs(id) < usableOf(id); }
     bool right(const QString &id, int image) const { return !waits(id) && image >= 0 && runs(id) == image; }
 
     // Not written since the run was confirmed; the device the record named
@@ -1578,7 +1579,7 @@ private:
     }
 
     // Whether the bus gives the record a reason to stay: a device of its
-    // kind waits in update mode attached or, listed, runs another version
+    // kind waits in update mode attached or, listed, runs an older version
     // than its usable image, or bin/ holds no usable image of its kind (its
     // repair says that the file is missing). One that reads as no device of
     // the product has none; one of a mouse class the bench has no receiver
@@ -1589,7 +1590,7 @@ private:
         if (kind == "?" || (!kind.isEmpty() && !usableVersion.contains(kind)))
             return true;
         return !devicesThat([&](const QString &id) {
-                    return kindOf(id).name == kind && attached(id) && (waits(id) || runs(id) != usableOf(id));
+                    return kindOf(id).name == kind && attached(id) && (waits(id) || offItsImage(id));
                 }).isEmpty();
     }
 
@@ -2690,7 +2691,7 @@ private slots:
         row("the written mouse back in another port, another in its own", "bench R1 M1 M2 M3; start M2 port P2; " + fw + "; run settings M2; ended 100%: plug M2 0; ended 100%: plugat M3 P2; ended 100%: plugat M2 P3; dismiss ok");
         // A record is a hint the bus confirms, of whatever text it is: it
         // never keeps a device on the bus from its update or repair, and it
-        // goes once no device of its kind waits or runs another version.
+        // goes once no device of its kind waits or runs an older version.
         row("an older record of one model beside another model's repair", "bench R1 Q2; start Q2 waiting; start record 210,4,33,1; image mouse newer 0x107 m.bin; image mouse2 newer 0x108 q.bin; run repair; dismiss ok");
         for (const char *text : {"0,0,0,0", "abc,4,33,1", "-1,-1,-1,-1", "211,0,33,1", "211,8,33,1", "211,-4,33,1",
                                  "210,4,-33,1", "210,4,33,99999999999", "210,4,33,257", "210,4,33,1 at nowhere",
