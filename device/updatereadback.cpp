@@ -78,6 +78,12 @@ BusView readBus()
                          } else if (match == DeviceMatch::Recognised) {
                              u8 answer[10] = {};
                              readDeviceAddress(path.constData(), answer);
+                             // An answer without even the device's ids was
+                             // lost: the receiver id it goes by is not told.
+                             if (std::all_of(answer, answer + 10, [](u8 b) { return b == 0; })) {
+                                 bus.unanswered.append(record);
+                                 return;
+                             }
                              record.subDevices = {answer[7], answer[8], answer[9]};
                              bus.devices.append(record);
                          }
@@ -107,9 +113,48 @@ const DeviceAllInfo *listedAt(const UpdateTarget &target, const QList<DeviceAllI
 
 bool tellsAnother(const QByteArray &receiverId, const QString &version, const DeviceAllInfo &now)
 {
-    const QByteArray id = pairingIdOf(now);
-    return (!receiverId.isEmpty() && !id.isEmpty() && receiverId != id)
-           || (!version.isEmpty() && !now.usbVersion.isEmpty() && version != now.usbVersion);
+    return pairingIdOf(now) != receiverId || (!version.isEmpty() && !now.usbVersion.isEmpty() && version != now.usbVersion);
+}
+
+bool tellsItself(const UpdateTarget &target, const DeviceAllInfo &now)
+{
+    return target.sameKind(now) && pairingIdOf(now) == target.receiverId && !now.usbVersion.isEmpty()
+           && now.usbVersion == target.version;
+}
+
+const DeviceAllInfo *offeredDeviceNow(const UpdateTarget &offered, const BusView &bus)
+{
+    if (offered.path.isEmpty())
+        return nullptr;
+    const DeviceAllInfo *there = listedAt(offered, bus.devices);
+    if (there && tellsItself(offered, *there))
+        return there;
+    // A device in its port that tells nothing, or not its version, may
+    // still be it: it is never looked for elsewhere then.
+    const bool silentThere =
+        (there && there->usbVersion.isEmpty())
+        || std::any_of(bus.unanswered.begin(), bus.unanswered.end(),
+                       [&offered](const DeviceAllInfo &device) { return device.devicePath == offered.path; });
+    if (silentThere || offered.receiverId.isEmpty())
+        return nullptr;
+    const DeviceAllInfo *moved = nullptr;
+    for (const DeviceAllInfo &device : bus.devices) {
+        if (device.devicePath == offered.path || !tellsItself(offered, device))
+            continue;
+        if (moved)
+            return nullptr;
+        moved = &device;
+    }
+    return moved;
+}
+
+bool sameOfferedDevice(const UpdateTarget &offered, const UpdateTarget &now)
+{
+    if (!sameTargetKind(offered, now) || offered.waiting != now.waiting)
+        return false;
+    return offered.waiting
+           || (offered.receiverId == now.receiverId && offered.version == now.version
+               && (offered.path == now.path || !offered.receiverId.isEmpty()));
 }
 
 bool runsImage(const UpdateTarget &target, const DeviceAllInfo &device)

@@ -303,7 +303,7 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("images");       // code:mid:version:model ...
-        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other>", "move <device>"
+        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other> [<lost answers>]", "move <device>", "recheck <device> <other>"
         QTest::addColumn<bool>("offered");         // the dialog offers the run
         QTest::addColumn<QString>("flashed");      // the bench's devices that took an image ("R1" or "R1=0x103")
         QTest::addColumn<QString>("text");         // what the dialog says at the end
@@ -346,9 +346,26 @@ private slots:
         // The mouse on its cable is the mouse whatever its place in the list.
         QTest::newRow("settings: the mouse on its cable selected, listed after the receiver")
             << "settings" << both << pair << "M1" << "" << images << "" << true << "M1 R1" << "Progress 1" << 100 << "";
-        QTest::newRow("settings: another mouse in the mouse's port at the confirmation, unheard")
-            << "settings" << both + mouseFixture("M3", 1, false) + "paired=11 22 33\n" << pair << "R1" << ""
-            << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "swap M1 M3" << true << "" << "AutoRepair 19" << 0 << "";
+        // Unheard, another mouse in the mouse's port at the confirmation: of
+        // another receiver id; of the mouse's id and another version, its
+        // first answer lost; paired with no receiver, at the mouse's version.
+        for (const char *other : {"paired=11 22 33\n", "paired=3A 51 04\nversion=0x0104\n", "paired=00 00 00\n"})
+            QTest::addRow("settings: another mouse in the mouse's port at the confirmation (%s)", other)
+                << "settings" << both + mouseFixture("M3", 1, false) + other << pair << "R1" << ""
+                << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << QString("swap M1 M3 %1").arg(QString(other).contains("51") ? 1 : 0)
+                << true << "" << "AutoRepair 19" << 0 << "";
+        // Moved to another port before the confirmation, unheard: it tells
+        // what it told where it was offered.
+        QTest::newRow("settings: the mouse moved to another port before the confirmation")
+            << "settings" << both << pair << "R1" << "" << images << "move M1" << true << "M1 R1" << "Progress 1" << 100 << "";
+        // Another receiver in the receiver's port while the offer is open,
+        // heard: the dialog does not offer it in the receiver's place.
+        QTest::newRow("settings: another receiver in the receiver's port while the offer is open")
+            << "settings" << both + "[R2]\ntype=receiver\nclass=4\nid=3A 61 04\nversion=0x0102\ncid=0x21\nmid=1\nplugged=0\n"
+            << pair << "R1" << "" << images << "recheck R1 R2" << false << "" << "AutoRepair 19" << 0 << "";
+        QTest::newRow("settings: the mouse newer than the image")
+            << "settings" << both + "version=0x0107\n" << pair << "R1" << "" << images << "" << true << "R1"
+            << "Progress 1" << 100 << "";
         // The receiver is flashed but the mouse's step cannot run: the update
         // did not complete, and the view names the mouse.
         QTest::newRow("settings: the mouse's cable pulled between the steps")
@@ -457,8 +474,8 @@ private slots:
             << QStringList() << "" << "210,0,33,1" << images << "" << true << "M1" << "Progress 1" << 100 << "";
         QTest::newRow("repair: the recorded mouse moved to another port before the confirmation")
             << "repair" << receiverFixture("R1", 4, 1) + mouseFixture("M2", 1, true) + "paired=11 22 33\n"
-            << QStringList{"M2", "R1"} << "" << "210,4,33,1|M2#112233" << images << "move M2" << true << "R1" << "Progress 26"
-            << 50 << "";
+            << QStringList{"M2", "R1"} << "" << "210,4,33,1|M2#112233" << images << "move M2" << true << "M2 R1" << "Progress 1"
+            << 100 << "";
         QTest::newRow("repair: the mouse alone fails at 60 %")
             << "repair" << mouseWaitingBench() << QStringList{"R1"} << "" << "210,4,33,1" << mouseOnly << "fail 60" << true
             << "" << "Progress 4" << 55 << "210,4,33,1";
@@ -515,6 +532,14 @@ private slots:
         UpdateEngine *engine = UpdateEngine::instance();
 
         openDialog(entry, listed, selected);
+        const QStringList changes = change.split(' ');
+        const QByteArray moved = changes.value(1).toLatin1();
+        if (changes.first() == "recheck") {   // the other into its port, heard: the dialog checks again
+            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()));
+            QVERIFY(hidsim::waitIdle());
+            listDevices(listed.replaceInStrings(changes.at(1), changes.at(2)), "M1");
+            page->SlotCheckUpdate();
+        }
         if (!offered) {
             // Up to date on the button, or why not in the dialog.
             QCOMPARE(dialog()->isVisible() ? dialog()->stateText()
@@ -528,7 +553,6 @@ private slots:
         QVERIFY(dialog()->isVisible());
         QCOMPARE(dialog()->stateText(), langText(g_langAutoRepair, 0, 12));
 
-        const QStringList changes = change.split(' ');
         // A log folder that is missing matters where a step fails.
         const int failAt = changes.first() == "fail" ? changes.last().toInt() : change == "no log folder" ? 40 : -1;
         // "fail <device> <percent>": that device's write; else the next one.
@@ -583,14 +607,18 @@ private slots:
             if (engine->runInProgress())
                 duringRun("between the steps");
         });
-        const QByteArray moved = changes.value(1).toLatin1();
-        if (changes.first() == "swap")   // the other into its port, the list not told
+        if (changes.first() == "swap") {   // the other into its port, the list not told; its first answers lost
             QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()));
+            QVERIFY(hidsim::waitIdle());
+            hidsim::failNextAnswers(changes.value(3).toInt());
+        }
         if (changes.first() == "move") {   // into a port of its own; the list lets the record go meanwhile
             QVERIFY(hidsim::plug(moved, false) && hidsim::waitIdle());
             engine->repairWanted();
             QVERIFY(hidsim::plugAt(moved, "P9") && hidsim::waitIdle());
-            g_foundDevices = {listedDevice(moved), listedDevice("R1")};
+            // The device page's list has not heard of it.
+            if (!settings)
+                g_foundDevices = {listedDevice(moved), listedDevice("R1")};
         }
         hidsim::clearCalls();
 
@@ -787,6 +815,12 @@ private slots:
             << "Absent+left Missing b";
         QTest::newRow("another receiver in the target's port")
             << "R@r" << "c R@r=0104#r1 M@b=0105; s R@r=0104#r3 M@b=0105" << "Absent+left Missing r";
+        // A mouse that tells no receiver id is not one that told one, nor
+        // the other way round.
+        QTest::newRow("a mouse paired with no receiver in the target's port")
+            << "M@b" << "c M@b=0105#r1; o M@b=0105; s M@b=0105" << "Absent+left Missing b";
+        QTest::newRow("a paired mouse in the port of a target paired with none")
+            << "M@b" << "c M@b=0105; o M@b=0105#r1; s M@b=0105#r1" << "Absent+left Missing b";
         // A device that tells no ids for a read tells nothing of a change.
         QTest::newRow("the target told no ids for a read")
             << "M@b" << "c M@b=0105#r1; o ?M@b; s M@b=0105#r1; a M@b=0107#r1" << "Target Right b";
