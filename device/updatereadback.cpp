@@ -451,14 +451,64 @@ bool sameRecordedDevice(const RecordView &record, const UpdateTarget &target)
     return !record.device.path.isEmpty() && record.device.path == target.path;
 }
 
+// Whether a device a write was recorded for is of the target's kind.
+bool writtenOfKind(const WrittenDevice &written, const UpdateTarget &target)
+{
+    UpdateTarget kind;
+    kind.deviceCode = written.record.value(0).toInt();
+    kind.receiverClass = written.record.value(1).toInt();
+    kind.cid = written.record.value(2).toInt();
+    kind.mid = written.record.value(3).toInt();
+    return sameTargetKind(kind, target);
+}
+
+// How many devices whose writes stopped are kept: the latest.
+const int kWrittenDevicesKept = 8;
+
+// Drops the devices a write was recorded for that are gone from the traces.
+void dropWrittenDevices(const std::function<bool(const WrittenDevice &)> &gone)
+{
+    QList<WrittenDevice> devices = readUpdateWrittenDevices();
+    const int before = devices.size();
+    devices.erase(std::remove_if(devices.begin(), devices.end(), gone), devices.end());
+    if (devices.size() != before)
+        writeUpdateWrittenDevices(devices);
+}
+
+// The target's write is recorded: by the name the record gives it, kept
+// beside the record until the device is back.
+void keepWrittenDevice(const UpdateTarget &target, const QString &path, const QByteArray &receiverId)
+{
+    if (path.isEmpty() && receiverId.isEmpty())
+        return;
+    dropWrittenDevices([&](const WrittenDevice &w) { return w.device.path == path && w.device.receiverId == receiverId; });
+    QList<WrittenDevice> devices = readUpdateWrittenDevices();
+    WrittenDevice written;
+    written.record = parseUpdateFailInfo(formatUpdateFailInfo(target.deviceCode, target.receiverClass, target.cid, target.mid));
+    written.device.path = path;
+    written.device.receiverId = receiverId;
+    devices << written;
+    writeUpdateWrittenDevices(devices.mid(std::max(0, int(devices.size()) - kWrittenDevicesKept)));
+}
+
+// A target that is the recorded device and is not known by a path of its
+// own yet keeps what the record says of it.
+RecordedDevice nameOf(const UpdateTarget &target)
+{
+    if (target.fromRecord && target.path.isEmpty())
+        return readUpdateFailDevice();
+    RecordedDevice named;
+    named.path = target.path;
+    named.receiverId = target.receiverId;
+    return named;
+}
+
 void writeRecordOf(const UpdateTarget &target)
 {
-    // A target that is the recorded device and is not known by a path of
-    // its own yet keeps what the record says of it.
-    const bool keep = target.fromRecord && target.path.isEmpty();
-    const RecordedDevice which = readUpdateFailDevice();
+    const RecordedDevice named = nameOf(target);
     writeUpdateFailInfo(target.deviceCode, target.receiverClass, target.cid, target.mid);
-    writeUpdateFailDevice(keep ? which.path : target.path, keep ? which.receiverId : target.receiverId);
+    writeUpdateFailDevice(named.path, named.receiverId);
+    keepWrittenDevice(target, named.path, named.receiverId);
 }
 
 // The class of a receiver listed with this model id, for the record of a
@@ -482,6 +532,17 @@ bool recordWaitingDevice(const BusView &bus, const FirmwareShelf &shelf, const P
             continue;
         if (!target.isReceiver())
             target.receiverClass = listedReceiverClass(bus.devices, target.mid);
+        // The one device of the kind a write stopped on is named as that
+        // write left it: where it was written, by the receiver id it went
+        // by. Of two, which one waits nothing tells.
+        QList<WrittenDevice> written = readUpdateWrittenDevices();
+        written.erase(std::remove_if(written.begin(), written.end(),
+                                     [&target](const WrittenDevice &w) { return !writtenOfKind(w, target); }),
+                      written.end());
+        if (written.size() == 1) {
+            target.path = written.first().device.path;
+            target.receiverId = written.first().device.receiverId;
+        }
         writeRecordOf(target);
         return true;
     }
@@ -526,6 +587,13 @@ bool settleUpdateFailRecord()
     const BusView bus = readBus();
     const FirmwareShelf shelf = readFirmwareShelf();
     const ProductModels product = readProductModels();
+    // A device a write stopped on, listed in its port by its receiver id,
+    // is back: it waits nowhere.
+    dropWrittenDevices([&bus](const WrittenDevice &w) {
+        return std::any_of(bus.devices.begin(), bus.devices.end(), [&w](const DeviceAllInfo &device) {
+            return device.devicePath == w.device.path && pairingIdOf(device) == w.device.receiverId;
+        });
+    });
     if (!stored.isEmpty()) {
         const RecordView record = readRecordView();
         if (recordStands(record, bus, shelf, product))
@@ -541,14 +609,23 @@ bool recordUnfinishedTarget(const UpdateTarget &target)
 {
     const RecordView record = readRecordView();
     if (record.device.deviceCode != 0 && !sameRecordedDevice(record, target)
-        && recordStands(record, readBus(), readFirmwareShelf(), readProductModels()))
+        && recordStands(record, readBus(), readFirmwareShelf(), readProductModels())) {
+        // Its name is kept all the same, for when that record has gone.
+        const RecordedDevice named = nameOf(target);
+        keepWrittenDevice(target, named.path, named.receiverId);
         return false;
+    }
     writeRecordOf(target);
     return true;
 }
 
 bool forgetRecordOf(const UpdateTarget &target)
 {
+    // The device is back: no write of it stopped.
+    dropWrittenDevices([&target](const WrittenDevice &w) {
+        return writtenOfKind(w, target) && w.device.receiverId == target.receiverId
+               && (target.fromRecord || w.device.path == target.path);
+    });
     const RecordView record = readRecordView();
     if (record.device.deviceCode == 0 || !sameRecordedDevice(record, target))
         return false;

@@ -308,7 +308,7 @@ private slots:
         QTest::addColumn<QString>("flashed");      // the bench's devices that took an image ("R1" or "R1=0x103")
         QTest::addColumn<QString>("text");         // what the dialog says at the end
         QTest::addColumn<int>("bar");
-        QTest::addColumn<QString>("recordAfter");
+        QTest::addColumn<QString>("recordAfter");  // "<record>|<device>": it names that device's port and receiver id
 
         const QString both = updateBench();
         const QStringList pair{"R1", "M1"};
@@ -339,10 +339,10 @@ private slots:
             << "FormSetting 18" << 0 << "";
         QTest::newRow("settings: the receiver fails at 40 %, the mouse waits")
             << "settings" << both << pair << "R1" << "" << images << "fail 40" << true << "" << "Progress 3" << 17
-            << "211,4,33,1";
+            << "211,4,33,1|R1";
         QTest::newRow("settings: the mouse fails at 60 %")
             << "settings" << both << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "fail 60" << true
-            << "" << "Progress 4" << 55 << "210,4,33,1";
+            << "" << "Progress 4" << 55 << "210,4,33,1|M1";
         // The mouse on its cable is the mouse whatever its place in the list.
         QTest::newRow("settings: the mouse on its cable selected, listed after the receiver")
             << "settings" << both << pair << "M1" << "" << images << "" << true << "M1 R1" << "Progress 1" << 100 << "";
@@ -659,8 +659,15 @@ private slots:
         // A run refused before any write ends in the dialog's own text.
         QCOMPARE(ends, text.startsWith("AutoRepair") && flashed.isEmpty() && !settings ? 0 : 1);
 
-        // The traces the run leaves.
-        QCOMPARE(readUpdateFailInfo(), recordAfter);
+        // The traces the run leaves; the record names the device it was
+        // written for by its port and receiver id.
+        QCOMPARE(readUpdateFailInfo(), recordAfter.section('|', 0, 0));
+        if (recordAfter.contains('|')) {
+            const QByteArray named = recordAfter.section('|', 1).toLatin1();
+            const std::vector<unsigned char> id = named.startsWith('R') ? hidsim::receiverId(named) : hidsim::pairedReceiverId(named);
+            QCOMPARE(readUpdateFailDevice().path, QString::fromStdString(hidsim::pathOf(named)));
+            QCOMPARE(readUpdateFailDevice().receiverId, QByteArray(reinterpret_cast<const char *>(id.data()), int(id.size())));
+        }
         const bool log = failedByUpdater && change != "no log folder";
         QCOMPARE(QFile::exists(updateLogPath()), log);
         if (log) {
