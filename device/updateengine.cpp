@@ -521,14 +521,15 @@ void UpdateEngine::judgeTarget()
     RunTarget &step = m_targets[m_current];
     const BusView bus = readBus();
     m_watch.observe(bus);
-    // A write that failed brings no device back.
+    // A write that failed brings no device back. One that waited is
+    // followed elsewhere only once its time to come back is over.
+    const bool timeOver = step.end != WriteEnd::Success || m_readBackClock.elapsed() >= m_readBackMs;
     if (step.end != WriteEnd::Failure && !knownDevice(step, bus))
-        m_watch.adoptComeBack(step.target, bus);
+        m_watch.adoptComeBack(step.target, bus, timeOver);
     step.report = readBackTarget(step.target, bus, knownDevice(step, bus));
     // A device the updater says it wrote restarts with its new firmware: it
     // is asked again until it answers, for a while.
-    if (step.end == WriteEnd::Success && step.report != TargetReport::Right
-        && m_readBackClock.elapsed() < m_readBackMs) {
+    if (step.end == WriteEnd::Success && step.report != TargetReport::Right && !timeOver) {
         m_readBackPoll->start();
         return;
     }

@@ -261,25 +261,34 @@ bool BusWatch::strangerOfKind(const UpdateTarget &target, const BusView &bus, bo
     });
 }
 
-bool BusWatch::adoptComeBack(UpdateTarget &target, const BusView &bus)
+bool BusWatch::adoptComeBack(UpdateTarget &target, const BusView &bus, bool elsewhere)
 {
     if (m_writing || m_write < 0)
         return false;
     // A device known by its port comes back in that port, by the receiver
     // id it went by: another device of its kind that comes while it
-    // restarts, elsewhere or by another id, is never it, whatever it runs.
-    // So does a device that waited in update mode where its record names
-    // the port it was written in: the record saw where the write stopped.
+    // restarts, elsewhere or by another id, or that came during its write,
+    // is never it, whatever it runs. So does a device that waited in update
+    // mode where its record names the port it was written in: the record
+    // saw where the write stopped.
     if (!target.path.isEmpty() || !target.recordedPath.isEmpty()) {
         UpdateTarget inPort = target;
         inPort.path = target.path.isEmpty() ? target.recordedPath : target.path;
         const DeviceAllInfo *back = listedAt(inPort, bus.devices);
         const Sighting sighting = back ? m_seen.value(back->devicePath) : Sighting();
-        if (!back || sighting.stayed || sighting.write != m_write || pairingIdOf(*back) != target.receiverId)
+        if (back && !sighting.stayed && sighting.write == m_write && !sighting.during
+            && pairingIdOf(*back) == target.receiverId) {
+            target.path = inPort.path;
+            m_seen[back->devicePath].stayed = true;
+            return true;
+        }
+        // No read shows where a device waits in update mode: one moved
+        // while it waited comes back elsewhere. Once it had its time to come
+        // back into the port its record names, it is followed to the one
+        // device of its kind that came back from the write by its receiver
+        // id.
+        if (!elsewhere || !target.path.isEmpty() || target.receiverId.isEmpty())
             return false;
-        target.path = inPort.path;
-        m_seen[back->devicePath].stayed = true;
-        return true;
     }
     // Where it waited in update mode no port tells: a device of its kind
     // that came while it was written may be the one

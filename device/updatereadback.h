@@ -164,9 +164,12 @@ public:
     // that waited in update mode; of one that waited where nothing names
     // its path, the one device of its kind that came after that write
     // ended, by the target's receiver id where it has one, while none of
-    // its kind came during it. The target takes its path and is known by
-    // it from then on. False: none such, or more than one.
-    bool adoptComeBack(UpdateTarget &target, const BusView &bus);
+    // its kind came during it, and so, `elsewhere` (its time to come back
+    // into the port its record names is over), of one that waited with a
+    // receiver id. A device that came during the write is never it. The
+    // target takes its path and is known by it from then on. False: none
+    // such, or more than one.
+    bool adoptComeBack(UpdateTarget &target, const BusView &bus, bool elsewhere = false);
 
 private:
     struct Arrival {

@@ -781,7 +781,9 @@ private slots:
     // of model 1, then "@path", "=version" and "#receiver id"; "?M" a mouse
     // that told no ids; "w<n>" devices waiting for the image (-1: not
     // known). The target is a mouse or a receiver of model 1 at a path, or
-    // waiting ("M@"); its image is 0x0107.
+    // waiting ("M@"; "M@>b#r1": its record names path b and receiver id
+    // r1); its image is 0x0107. "t": a read after its end once its time to
+    // come back is over.
     void readBackChoices_data()
     {
         QTest::addColumn<QString>("target");
@@ -865,6 +867,15 @@ private slots:
         QTest::newRow("a waiting target, another model's mouse came during its write")
             << "M@" << "c w1; s w1; d Q@q=0105 w1; a Q@q=0105 M@c=0107" << "Target Right c";
         QTest::newRow("two waiting") << "M@" << "c w2; s w2" << "Several InUpdateMode -";
+        // Its record names its port and receiver id: it comes back there,
+        // never as one that came there during its write; moved while it
+        // waited, it is followed by its receiver id once its time is over.
+        QTest::newRow("a waiting target named by its record, one by its id came into its port during its write")
+            << "M@>b#r1" << "c w1; s w1; d M@b=0107#r1; a M@b=0107#r1; t M@b=0107#r1" << "Target Missing -";
+        QTest::newRow("a waiting target named by its record, back elsewhere by its id")
+            << "M@>b#r1" << "c w1; s w1; a M@c=0107#r1; t M@c=0107#r1" << "Target Right c";
+        QTest::newRow("a waiting target named by its record, another by another id came elsewhere")
+            << "M@>b#r1" << "c w1; s w1; a M@c=0107#r2; t M@c=0107#r2" << "Target Missing -";
     }
 
     void readBackChoices()
@@ -877,8 +888,11 @@ private slots:
         wanted.receiverClass = target.startsWith('R') ? 4 : 0;
         wanted.cid = 33;
         wanted.mid = 1;
-        wanted.path = target.section('@', 1);
+        wanted.path = target.section('@', 1).section('>', 0, 0);
         wanted.waiting = wanted.path.isEmpty();
+        wanted.recordedPath = target.section('>', 1).section('#', 0, 0);
+        if (target.contains('#'))
+            wanted.receiverId = pairingIdOf(tableDevice("M#" + target.section('#', 1)));
         wanted.image = firmwareImageBytes(wanted.deviceCode, 1, 0x0107, wanted.isReceiver() ? "QZR-4K" : "QZM-Q1");
         static const QStringList choices{"Target", "Absent", "Several", "Another", "NoAnswer", "AnotherWaiting"};
         BusWatch watch;
@@ -906,13 +920,13 @@ private slots:
                 choice = choices.value(int(updaterChoice(wanted, last, watch.known(wanted, last))))
                          + (watch.leftAndBack(wanted, last) ? "+left" : "");
                 watch.writeBegins(wanted.path);
-            } else if (kind == "a") {
+            } else if (kind == "a" || kind == "t") {
                 if (!std::exchange(ended, true))
                     watch.writeEnded();
                 watch.observe(last);
                 // Whether it took the device back is whether it is known now.
                 if (!watch.known(wanted, last)) {
-                    const bool adopted = watch.adoptComeBack(wanted, last);
+                    const bool adopted = watch.adoptComeBack(wanted, last, kind == "t");
                     QCOMPARE(adopted, watch.known(wanted, last) != nullptr);
                 }
             } else {
