@@ -346,20 +346,15 @@ private slots:
         // The mouse on its cable is the mouse whatever its place in the list.
         QTest::newRow("settings: the mouse on its cable selected, listed after the receiver")
             << "settings" << both << pair << "M1" << "" << images << "" << true << "M1 R1" << "Progress 1" << 100 << "";
-        // Unheard, another mouse in the mouse's port at the confirmation: of
-        // another receiver id; of the mouse's id and another version, its
-        // first answer lost; paired with no receiver, at the mouse's version.
+        // Another mouse in the mouse's port at the confirmation, unheard: another receiver id; the mouse's
+        // id at another version, its first answer lost; no receiver id.
         for (const char *other : {"paired=11 22 33\n", "paired=3A 51 04\nversion=0x0104\n", "paired=00 00 00\n"})
             QTest::addRow("settings: another mouse in the mouse's port at the confirmation (%s)", other)
                 << "settings" << both + mouseFixture("M3", 1, false) + other << pair << "R1" << ""
                 << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << QString("swap M1 M3 %1").arg(QString(other).contains("51") ? 1 : 0)
                 << true << "" << "AutoRepair 19" << 0 << "";
-        // Moved to another port before the confirmation, unheard: it tells
-        // what it told where it was offered.
-        QTest::newRow("settings: the mouse moved to another port before the confirmation")
+        QTest::newRow("settings: the mouse moved to another port before the confirmation, unheard")
             << "settings" << both << pair << "R1" << "" << images << "move M1" << true << "M1 R1" << "Progress 1" << 100 << "";
-        // Another receiver in the receiver's port while the offer is open,
-        // heard: the dialog does not offer it in the receiver's place.
         QTest::newRow("settings: another receiver in the receiver's port while the offer is open")
             << "settings" << both + "[R2]\ntype=receiver\nclass=4\nid=3A 61 04\nversion=0x0102\ncid=0x21\nmid=1\nplugged=0\n"
             << pair << "R1" << "" << images << "recheck R1 R2" << false << "" << "AutoRepair 19" << 0 << "";
@@ -535,8 +530,7 @@ private slots:
         const QStringList changes = change.split(' ');
         const QByteArray moved = changes.value(1).toLatin1();
         if (changes.first() == "recheck") {   // the other into its port, heard: the dialog checks again
-            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()));
-            QVERIFY(hidsim::waitIdle());
+            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()) && hidsim::waitIdle());
             listDevices(listed.replaceInStrings(changes.at(1), changes.at(2)), "M1");
             page->SlotCheckUpdate();
         }
@@ -608,16 +602,14 @@ private slots:
                 duringRun("between the steps");
         });
         if (changes.first() == "swap") {   // the other into its port, the list not told; its first answers lost
-            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()));
-            QVERIFY(hidsim::waitIdle());
+            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()) && hidsim::waitIdle());
             hidsim::failNextAnswers(changes.value(3).toInt());
         }
         if (changes.first() == "move") {   // into a port of its own; the list lets the record go meanwhile
             QVERIFY(hidsim::plug(moved, false) && hidsim::waitIdle());
             engine->repairWanted();
             QVERIFY(hidsim::plugAt(moved, "P9") && hidsim::waitIdle());
-            // The device page's list has not heard of it.
-            if (!settings)
+            if (!settings)   // the device page's list has not heard of it
                 g_foundDevices = {listedDevice(moved), listedDevice("R1")};
         }
         hidsim::clearCalls();
@@ -659,15 +651,12 @@ private slots:
         // A run refused before any write ends in the dialog's own text.
         QCOMPARE(ends, text.startsWith("AutoRepair") && flashed.isEmpty() && !settings ? 0 : 1);
 
-        // The traces the run leaves; the record names the device it was
-        // written for by its port and receiver id.
+        // The traces the run leaves; the record names its device by its port and receiver id.
         QCOMPARE(readUpdateFailInfo(), recordAfter.section('|', 0, 0));
-        if (recordAfter.contains('|')) {
-            const QByteArray named = recordAfter.section('|', 1).toLatin1();
-            const std::vector<unsigned char> id = named.startsWith('R') ? hidsim::receiverId(named) : hidsim::pairedReceiverId(named);
-            QCOMPARE(readUpdateFailDevice().path, QString::fromStdString(hidsim::pathOf(named)));
-            QCOMPARE(readUpdateFailDevice().receiverId, QByteArray(reinterpret_cast<const char *>(id.data()), int(id.size())));
-        }
+        const QByteArray writtenFor = recordAfter.section('|', 1).toLatin1();
+        const std::vector<unsigned char> id = writtenFor.startsWith('R') ? hidsim::receiverId(writtenFor) : hidsim::pairedReceiverId(writtenFor);
+        if (!writtenFor.isEmpty())
+            QCOMPARE(readUpdateFailDevice().path + readUpdateFailDevice().receiverId.toHex(), QString::fromStdString(hidsim::pathOf(writtenFor)) + QByteArray(reinterpret_cast<const char *>(id.data()), int(id.size())).toHex());
         const bool log = failedByUpdater && change != "no log folder";
         QCOMPARE(QFile::exists(updateLogPath()), log);
         if (log) {
@@ -824,8 +813,7 @@ private slots:
             << "Absent+left Missing b";
         QTest::newRow("another receiver in the target's port")
             << "R@r" << "c R@r=0104#r1 M@b=0105; s R@r=0104#r3 M@b=0105" << "Absent+left Missing r";
-        // A mouse that tells no receiver id is not one that told one, nor
-        // the other way round.
+        // A mouse that tells no receiver id is not one that told one, nor the other way round.
         QTest::newRow("a mouse paired with no receiver in the target's port")
             << "M@b" << "c M@b=0105#r1; o M@b=0105; s M@b=0105" << "Absent+left Missing b";
         QTest::newRow("a paired mouse in the port of a target paired with none")
@@ -867,9 +855,8 @@ private slots:
         QTest::newRow("a waiting target, another model's mouse came during its write")
             << "M@" << "c w1; s w1; d Q@q=0105 w1; a Q@q=0105 M@c=0107" << "Target Right c";
         QTest::newRow("two waiting") << "M@" << "c w2; s w2" << "Several InUpdateMode -";
-        // Its record names its port and receiver id: it comes back there,
-        // never as one that came there during its write; moved while it
-        // waited, it is followed by its receiver id once its time is over.
+        // Its record names its port and receiver id: never one that came there during its write; moved
+        // while it waited, followed by its receiver id once its time is over.
         QTest::newRow("a waiting target named by its record, one by its id came into its port during its write")
             << "M@>b#r1" << "c w1; s w1; d M@b=0107#r1; a M@b=0107#r1; t M@b=0107#r1" << "Target Missing -";
         QTest::newRow("a waiting target named by its record, back elsewhere by its id")

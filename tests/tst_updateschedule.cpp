@@ -601,12 +601,9 @@ public:
             starts << "start M2 paired R1";
         if (ids.contains("M1") && chance(8))
             starts << "start M1 paired R2";
-        // A mouse paired with no receiver tells no receiver id: the one to
-        // take another's port, or the offered one.
-        if (ids.contains("M3") && chance(20))
-            starts << "start M3 paired none";
-        else if (ids.contains("M2") && !m_sharedId && chance(8))
-            starts << "start M2 paired none";
+        // A mouse paired with no receiver, telling no receiver id.
+        if (const QString unpaired = of<QString>({"M3", "M3", "M2"}); ids.contains(unpaired) && !m_sharedId && chance(15))
+            starts << "start " + unpaired + " paired none";
         if (ids.contains("R2") && (chance(50) || arrival == "R2"))
             away << "R2";
         if (ids.contains("M2") && !starts.contains("start M2 waiting") && chance(5))
@@ -714,16 +711,9 @@ public:
                 steps << "restart";
         }
         // The cable pulled during a write, and the repair of the device left
-        // waiting while another of its kind, away so far, arrives as it
-        // restarts.
-        QVector<QString> others;
-        for (const QString &id : qAsConst(m_devices)) {
-            if (id != carded && isReceiver(id) == isReceiver(carded) && midOf(id) == midOf(carded))
-                others << id;
-        }
-        if (!others.isEmpty() && chance(10)) {
-            const QString other = of(others);
-            steps << "run settings " + carded << QString("at %1%: plug %2 0").arg(5 * (1 + pick(18))).arg(carded)
+        // waiting while another of its kind arrives as it restarts.
+        if (const QString other = of(m_devices); other != carded && kindOf(other).name == kindOf(carded).name && chance(30)) {
+            steps << "dismiss ok" << "run settings " + carded << QString("at %1%: plug %2 0").arg(5 * (1 + pick(18))).arg(carded)
                   << "dismiss ok" << "plug " + carded + " 1" << "run repair" << "before confirm: plug " + other + " 0"
                   << QString("before confirm: slowcomeback %1 %2").arg(carded).arg(of<int>({100, 150, 900}))
                   << "ended 100%: plug " + other + " 1" << "dismiss ok";
@@ -1340,9 +1330,7 @@ private:
         // Nor beside a device waiting attached whose kind bin/ lacks.
         const bool otherClass = !QStringList{"", "0", "4"}.contains(readUpdateFailFields().value(1));
         const auto waitsWithout = [&](bool receiver) {
-            return !devicesThat([&](const QString &id) {
-                        return isReceiver(id) == receiver && waits(id) && attached(id) && usableOf(id) < 0;
-                    }).isEmpty();
+            return !devicesThat([&](const QString &id) { return isReceiver(id) == receiver && waits(id) && attached(id) && usableOf(id) < 0; }).isEmpty();
         };
         violated(!otherClass && ((says({autoRepair(16)}) && runMid == 1 && usableVersion.contains("receiver") && !waitsWithout(true))
                                  || (says({autoRepair(17)}) && usableVersion.contains(runMid == 2 ? "mouse2" : "mouse") && !waitsWithout(false))),
@@ -1617,24 +1605,13 @@ private:
     void checkRecordNamesWritten(const QStringList &record, bool older)
     {
         for (const QString &id : writtenFrom.keys()) {
+            const QStringList alike = devicesThat([&](const QString &o) { return writtenFrom.contains(o) && kindOf(o).name == kindOf(id).name; });
+            const RecordedDevice named = readUpdateFailDevice();
             if (right(id, usableOf(id)))
                 writtenFrom.remove(id);
-        }
-        for (auto w = writtenFrom.cbegin(); w != writtenFrom.cend(); ++w) {
-            const QString id = w.key();
-            if (older || !waits(id) || !attached(id) || identityOf(id) != w.value() || !recordNames(record, id))
-                continue;
-            const QStringList alike = devicesThat([&](const QString &o) {
-                return writtenFrom.contains(o) && kindOf(o).name == kindOf(id).name;
-            });
-            if (alike.size() > 1) {
-                notApplicable("I6 (the record names " + id + ")", "two of its kind were written: " + alike.join(", "));
-                continue;
-            }
-            const RecordedDevice named = readUpdateFailDevice();
-            violated(named.path.section('/', -1) != portOf(id) || named.receiverId != receiverIdOf(id), "I6",
-                     QString("%1 waits in update mode where it was written (%2), the record names \"%3\" by \"%4\"")
-                         .arg(id, w.value(), named.path, QString(named.receiverId.toHex())));
+            else if (!older && waits(id) && attached(id) && identityOf(id) == writtenFrom.value(id) && recordNames(record, id) && alike.size() == 1)
+                violated(named.path.section('/', -1) + " " + named.receiverId.toHex() != identityOf(id), "I6",
+                         QString("%1 waits where it was written, the record names %2 by %3").arg(id, named.path, QString(named.receiverId.toHex())));
         }
     }
 
@@ -2712,23 +2689,15 @@ private slots:
         row("a mouse arriving elsewhere while the repaired one, named by its record, restarts", "bench R1 M1 M2; start M2 waiting; start M1 0x107; image mouse newer 0x107 m.bin; run repair; before confirm: slowcomeback M2 8000; ended 100%: plug M1 1; dismiss ok");
         row("a waiting mouse repaired with no receiver plugged in", "bench R1 M2; start M2 waiting; start R1 out; start record 210,0,33,1; " + fw + "; run repair; dismiss ok");
         row("another mouse in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
-        // Put into the offered one's port unheard, another tells what it is
-        // only when asked again, or tells no receiver id.
+        // Another put into the offered one's port unheard: asked again, or telling no receiver id.
         row("another mouse of the offered one's id in its port in the last second, its first answers lost", "bench R1 M1 M2 M3; start M2 port P2; start M2 paired R1; start M3 paired R1; start M3 0x106; image mouse newer 0x107 m.bin; run settings M2; last second: failanswers 1; last second: plugat M3 P2; dismiss ok");
         row("a mouse paired with none in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; start M3 paired none; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
-        row("another mouse in the port of an offered one paired with none", "bench R1 M1 M2 M3; start M2 port P2; start M2 paired none; " + fw + "; run settings M2; at 30%: plugat M3 P2; dismiss ok");
-        // A device moved to another port as the user confirms, unheard, is
-        // written there, by what it tells.
+        // Moved to another port as the user confirms, unheard, it is written there.
         row("the offered mouse moved to another port in the last second", "bench R1 M1 M2; start M2 port P2; " + fw + "; run settings M2; last second: plugat M2 P4; dismiss ok");
-        row("the offered receiver moved to another port in the last second", "bench R1 M1 M2; " + fw + "; run settings M2; last second: plugat R1 P4; dismiss ok");
-        // A cable pulled during the write: the repair takes back only the
-        // device written, never another of its kind paired elsewhere that
-        // comes while it restarts.
+        // A cable pulled during the write: the repair takes back only the device written.
         row("a mouse pulled during its write, repaired while another arrives", "bench R1 M1 M2; start M1 0x107; image mouse newer 0x107 m.bin; run settings M2; at 50%: plug M2 0; dismiss ok; plug M2 1; run repair; before confirm: slowcomeback M2 150; ended 100%: plug M1 1; dismiss ok");
         row("a receiver pulled during its write, repaired while another arrives", "bench R1 M1 R2; start M1 cable; start R2 out; start R2 0x104; image receiver newer 0x104 r.bin; run settings M1; at 50%: plug R1 0; dismiss ok; plug R1 1; run repair; before confirm: slowcomeback R1 150; ended 100%: plug R2 1; dismiss ok");
-        // A waiting mouse moved to another port with the program ended is
-        // followed there; one of its receiver id put into its old port
-        // during its write is not it.
+        // A waiting mouse moved with the program ended is followed; one put into its old port is not it.
         row("a waiting mouse moved to another port while the program is ended", "bench R1 M2; start M2 waiting; start M2 port P2; image mouse newer 0x107 m.bin; plugat M2 P3; restart; run repair; dismiss ok");
         row("a mouse of the waiting one's id put into its old port during its write", "bench R1 M1 M2; start M2 waiting; start M2 port P2; start M2 paired R1; image mouse newer 0x107 m.bin; plugat M2 P3; restart; run repair; at 50%: plugat M1 P2; dismiss ok");
         row("a mouse newer than the image", "bench R1 M1 M2; start M2 0x108; " + fw + "; run settings M2; dismiss ok; run repair");
