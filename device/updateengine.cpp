@@ -1030,12 +1030,10 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
             changed = true;
             continue;
         }
+        // Where it tells what it was offered with, there it is written.
         UpdateTarget fixed = *target;
-        if (found) {
+        if (found)
             fixed.path = found->devicePath;
-            fixed.receiverId = pairingIdOf(*found);
-            fixed.version = found->usbVersion;
-        }
         confirmed.targets << fixed;
     }
     if (!onOffer) {

@@ -106,14 +106,10 @@ QList<WrittenDevice> readUpdateWrittenDevices()
 
 void writeUpdateWrittenDevices(const QList<WrittenDevice> &devices)
 {
-    RegistryKey key(updateTraceKeyPath());
     QStringList texts;
     for (const WrittenDevice &written : devices)
         texts << formatRecordedDevice(written.device.path, written.device.receiverId, written.record.join(QLatin1Char(',')));
-    if (texts.isEmpty())
-        key.remove(QLatin1String(kWrittenDevices));
-    else
-        key.setValue(QLatin1String(kWrittenDevices), texts.join(QLatin1Char('\n')));
+    RegistryKey(updateTraceKeyPath()).setValue(QLatin1String(kWrittenDevices), texts.join(QLatin1Char('\n')));
 }
 
 QString updateLogPath()
