@@ -303,7 +303,7 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("images");       // code:mid:version:model ...
-        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other> [<lost answers>]", "move <device>", "recheck <device> <other>"
+        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other> <lost answers>", "lost <answers>", "move <device>", "recheck <device> <other>|P9"
         QTest::addColumn<bool>("offered");         // the dialog offers the run
         QTest::addColumn<QString>("flashed");      // the bench's devices that took an image ("R1" or "R1=0x103")
         QTest::addColumn<QString>("text");         // what the dialog says at the end
@@ -353,11 +353,17 @@ private slots:
                 << "settings" << both + mouseFixture("M3", 1, false) + other << pair << "R1" << ""
                 << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << QString("swap M1 M3 %1").arg(QString(other).contains("51") ? 1 : 0)
                 << true << "" << "AutoRepair 19" << 0 << "";
+        // Its first answer lost, the mouse is asked again, and written.
+        QTest::newRow("settings: the mouse's first answer at the confirmation lost")
+            << "settings" << both << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "lost 1" << true
+            << "M1" << "Progress 1" << 100 << "";
         QTest::newRow("settings: the mouse moved to another port before the confirmation, unheard")
             << "settings" << both << pair << "R1" << "" << images << "move M1" << true << "M1 R1" << "Progress 1" << 100 << "";
         QTest::newRow("settings: another receiver in the receiver's port while the offer is open")
             << "settings" << both + "[R2]\ntype=receiver\nclass=4\nid=3A 61 04\nversion=0x0102\ncid=0x21\nmid=1\nplugged=0\n"
             << pair << "R1" << "" << images << "recheck R1 R2" << false << "" << "AutoRepair 19" << 0 << "";
+        QTest::newRow("settings: the mouse moved to another port while the offer is open")
+            << "settings" << both << pair << "R1" << "" << images << "recheck M1 P9" << true << "M1 R1" << "Progress 1" << 100 << "";
         QTest::newRow("settings: the mouse newer than the image")
             << "settings" << both + "version=0x0107\n" << pair << "R1" << "" << images << "" << true << "R1"
             << "Progress 1" << 100 << "";
@@ -529,9 +535,10 @@ private slots:
         openDialog(entry, listed, selected);
         const QStringList changes = change.split(' ');
         const QByteArray moved = changes.value(1).toLatin1();
-        if (changes.first() == "recheck") {   // the other into its port, heard: the dialog checks again
-            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()) && hidsim::waitIdle());
-            listDevices(listed.replaceInStrings(changes.at(1), changes.at(2)), "M1");
+        if (changes.first() == "recheck") {   // the other into its port, or it into port P9, heard: the dialog checks again
+            const bool other = changes.at(2) != "P9";
+            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(other ? qPrintable(changes.at(2)) : moved.constData(), other ? hidsim::portOf(moved).c_str() : "P9") && hidsim::waitIdle());
+            listDevices(listed.replaceInStrings(changes.at(1), other ? changes.at(2) : changes.at(1)), "M1");
             page->SlotCheckUpdate();
         }
         if (!offered) {
@@ -601,10 +608,10 @@ private slots:
             if (engine->runInProgress())
                 duringRun("between the steps");
         });
-        if (changes.first() == "swap") {   // the other into its port, the list not told; its first answers lost
+        if (changes.first() == "swap")   // the other into its port, the list not told
             QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()) && hidsim::waitIdle());
-            hidsim::failNextAnswers(changes.value(3).toInt());
-        }
+        if (changes.first() == "swap" || changes.first() == "lost")   // the first answers at the confirmation lost
+            hidsim::failNextAnswers(changes.last().toInt());
         if (changes.first() == "move") {   // into a port of its own; the list lets the record go meanwhile
             QVERIFY(hidsim::plug(moved, false) && hidsim::waitIdle());
             engine->repairWanted();
