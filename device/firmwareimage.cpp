@@ -96,6 +96,22 @@ bool fits(const FirmwareHeader &header, quint8 deviceCode, const QString &modelN
            && header.modelName == modelName;
 }
 
+} // namespace
+
+bool firmwareNewFor(quint32 imageVersion, const QString &deviceVersion)
+{
+    if (deviceVersion.isEmpty())
+        return true;
+    static const QRegularExpression text(QStringLiteral("^v(\\d{1,8})\\.([0-9A-F]{2})$"));
+    const QRegularExpressionMatch match = text.match(deviceVersion);
+    if (!match.hasMatch())
+        return false;
+    const quint64 device = (match.captured(1).toULongLong() << 8) | match.captured(2).toUInt(nullptr, 16);
+    return imageVersion > device;
+}
+
+namespace {
+
 bool sameHeader(const FirmwareHeader &a, const FirmwareHeader &b)
 {
     return a.valid && b.valid && a.version == b.version && a.deviceCode == b.deviceCode && a.cid == b.cid
@@ -160,6 +176,8 @@ int chooseFirmwareImage(const FirmwareShelf &shelf, FirmwareSearchMode mode, qui
         const QString image = firmwareComparisonText(firmwareVersionText(header.version));
         if (hasVersion && image == device)
             continue;   // the device already runs this image
+        if (!firmwareNewFor(header.version, deviceVersion))
+            continue;
         // Two texts that are not both decimal numbers have no numeric
         // order: reading them as 0 would make v1.0A and v1.0B equal and
         // hide an image the twin search offers.
@@ -210,7 +228,8 @@ bool brokenImageOnShelf(const FirmwareShelf &shelf, quint8 deviceCode, const QSt
     const QString device = firmwareComparisonText(deviceVersion);
     for (const ShelfImage &image : shelf) {
         if (!image.whole && fits(image.header, deviceCode, modelName, cid, mid)
-            && firmwareComparisonText(firmwareVersionText(image.header.version)) != device)
+            && firmwareComparisonText(firmwareVersionText(image.header.version)) != device
+            && firmwareNewFor(image.header.version, deviceVersion))
             return true;
     }
     return false;

@@ -62,6 +62,12 @@ double firmwareComparisonNumber(const QString &comparisonText);
 // True when the comparison text is wholly such a decimal number.
 bool isDecimalComparisonText(const QString &comparisonText);
 
+// Whether an image of this version is new for a device that reports
+// `deviceVersion` (a version text): only a newer one is, as an older one
+// would take back what the device runs. A text that is no version's tells
+// no order: nothing is new for it. Without a device version every image is.
+bool firmwareNewFor(quint32 imageVersion, const QString &deviceVersion);
+
 // The image folder: programDir() + "/bin".
 QString firmwareFolder();
 
@@ -73,10 +79,11 @@ enum class FirmwareSearchMode {
 };
 
 // Walks the image folder in name order (case ignored) for images whose
-// device code, CID, MID and model name equal the arguments. An image whose
-// version text equals the device's is passed over; any other fitting image
-// counts as new (an older one too: the shipped image is authoritative) and
-// the last one wins. An empty device version makes every fitting image new.
+// device code, CID, MID and model name equal the arguments. Only an image
+// newer than the device's version counts as new (an older one would take
+// back what the device runs; a version text that names no version has none
+// newer), and the last one wins. An empty device version makes every
+// fitting image new: a device waiting in update mode runs nothing.
 // The two modes that stop at an equal number do so only where both texts
 // are decimal numbers (1.05 and 1.5), so that all modes agree on the
 // versions devices report. A file that cannot be opened is skipped, and so
@@ -112,7 +119,7 @@ bool brokenImageOnShelf(const FirmwareShelf &shelf, quint8 deviceCode, const QSt
                         quint8 mid, const QString &deviceVersion);
 
 // Whether the folder holds a file that fits the device (device code, CID,
-// MID and model name) and holds another version than `deviceVersion` (any,
+// MID and model name) and holds a newer version than `deviceVersion` (any,
 // when it is empty) but is not a whole image: what a search passes over
 // when it finds nothing to offer, so that the user learns the file cannot
 // be used rather than that the device is up to date.

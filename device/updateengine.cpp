@@ -93,6 +93,36 @@ bool tellsItsId(const UpdateTarget &target, const BusView &bus)
               });
 }
 
+// How often the bus is read at a moment that writes, while a device on it
+// does not tell itself whole.
+const int kReadsAskingAgain = 3;
+
+// The bus, read again while a device on it tells no ids, no receiver id or
+// no version: one just plugged in, or whose answer was lost, is asked
+// again before anything is written, where it is or in its place.
+BusView readBusAsking()
+{
+    const auto silent = [](const BusView &bus) {
+        return !bus.unanswered.isEmpty()
+               || std::any_of(bus.devices.begin(), bus.devices.end(),
+                              [](const DeviceAllInfo &d) { return d.usbVersion.isEmpty(); });
+    };
+    BusView bus = readBus();
+    for (int read = 1; read < kReadsAskingAgain && silent(bus); ++read)
+        bus = readBus();
+    return bus;
+}
+
+// Whether a device offered at a path that it has left tells itself in
+// another port: it moved (the confirmation follows it there where only it
+// tells a receiver id it went by).
+bool movedElsewhere(const UpdateTarget &offered, const BusView &bus)
+{
+    return std::any_of(bus.devices.begin(), bus.devices.end(), [&offered](const DeviceAllInfo &device) {
+        return device.devicePath != offered.path && tellsItself(offered, device);
+    });
+}
+
 // A step armed without a confirmed run found no device or several.
 UpdateReason stepCountReason(int count, int deviceCode)
 {
@@ -140,6 +170,7 @@ void UpdateEngine::reset()
     stopCheckTimers();
     m_flavour = Flavour::Settings;
     m_offer = UpdatePlan();
+    m_offerOnScreen.clear();
     m_targets.clear();
     m_current = -1;
     m_completed = false;
@@ -225,6 +256,8 @@ void UpdateEngine::viewShown(const QObject *view, bool shown)
         return;
     }
     m_viewsOnScreen.remove(view);
+    if (m_viewsOnScreen.isEmpty())
+        m_offerOnScreen.clear();
     if (m_viewsOnScreen.isEmpty() && m_phase == Phase::EndViewShown)
         setPhase(Phase::Idle);
 }
@@ -258,11 +291,14 @@ void UpdateEngine::beginRun(Flavour flavour, const UpdatePlan &plan, const BusVi
         confirmed.target = target;
         m_targets << confirmed;
     }
-    for (const UpdateTarget &target : plan.unreachable) {
+    const QList<UpdateTarget> away = plan.unreachable + plan.moved;
+    for (int i = 0; i < away.size(); ++i) {
         RunTarget confirmed;
-        confirmed.target = target;
+        confirmed.target = away.at(i);
         confirmed.refused = UpdaterChoice::Absent;
         confirmed.awayAtConfirm = true;
+        // Offered in one port and found in another, it left its port.
+        confirmed.leftAndBack = i >= plan.unreachable.size();
         m_targets << confirmed;
     }
     m_current = -1;
@@ -318,11 +354,16 @@ void UpdateEngine::writeTarget(int index)
 {
     m_current = index;
     RunTarget &step = m_targets[index];
-    const BusView bus = readBus();
+    const BusView bus = readBusAsking();
     m_watch.observe(bus);
-    UpdaterChoice choice = updaterChoice(step.target, bus, knownDevice(step, bus));
+    const DeviceAllInfo *known = knownDevice(step, bus);
+    UpdaterChoice choice = updaterChoice(step.target, bus, known);
     if (step.waitingWent && choice == UpdaterChoice::Target)
         choice = UpdaterChoice::Absent;
+    // Written only where it tells, now, that it is the device confirmed:
+    // one that does not tell it is not written.
+    if (choice == UpdaterChoice::Target && known && !tellsItself(step.target, *known))
+        choice = UpdaterChoice::NoAnswer;
     if (choice != UpdaterChoice::Target) {
         step.leftAndBack = m_watch.leftAndBack(step.target, bus) || (step.waitingWent && bus.waitingFor(step.target.image) > 0);
         refuseStep(index, choice);
@@ -480,14 +521,15 @@ void UpdateEngine::judgeTarget()
     RunTarget &step = m_targets[m_current];
     const BusView bus = readBus();
     m_watch.observe(bus);
-    // A write that failed brings no device back.
+    // A write that failed brings no device back. One that waited is
+    // followed elsewhere only once its time to come back is over.
+    const bool timeOver = step.end != WriteEnd::Success || m_readBackClock.elapsed() >= m_readBackMs;
     if (step.end != WriteEnd::Failure && !knownDevice(step, bus))
-        m_watch.adoptComeBack(step.target, bus);
+        m_watch.adoptComeBack(step.target, bus, timeOver);
     step.report = readBackTarget(step.target, bus, knownDevice(step, bus));
     // A device the updater says it wrote restarts with its new firmware: it
     // is asked again until it answers, for a while.
-    if (step.end == WriteEnd::Success && step.report != TargetReport::Right
-        && m_readBackClock.elapsed() < m_readBackMs) {
+    if (step.end == WriteEnd::Success && step.report != TargetReport::Right && !timeOver) {
         m_readBackPoll->start();
         return;
     }
@@ -719,26 +761,49 @@ UpdateReason UpdateEngine::checkUpdate()
         m_upToDate = plan.reason == UpdateReason::VersionNew;
     if (plan.reason == UpdateReason::None)
         noteMouseUpdateOffered(plan.indexOf(kMouseDeviceCode) >= 0);
-    offer(Flavour::Settings, plan);
-    return plan.reason;
+    return offer(Flavour::Settings, plan).reason;
 }
 
-RepairPlan UpdateEngine::offer(Flavour flavour, const UpdatePlan &plan)
+RepairPlan UpdateEngine::offer(Flavour flavour, const UpdatePlan &checked)
 {
     // A check while a run holds the dialog changes nothing of the run.
-    if (!dialogHeld()) {
-        m_flavour = flavour;
-        m_offer = plan;
-        m_offerRecord = readRecordView();
-        if (plan.offered()) {
-            m_view = RunView();
-            m_view.settingsRun = flavour == Flavour::Settings;
-            m_view.stage = RunView::Stage::Offered;
-        } else {
-            showRefusal(plan.reason);
-        }
-        setPhase(plan.offered() ? Phase::Offered : Phase::Idle);
+    if (dialogHeld())
+        return {checked.reason, checked.offered()};
+    UpdatePlan plan = checked;
+    // A check while the dialog is on screen (the bus changed): the dialog
+    // names no device, so an offer of other devices than those it offered
+    // first would write devices the user was never offered. It says the
+    // devices changed until they are those again, or the user closes it.
+    const bool sameFlavour = m_flavour == flavour;
+    if (m_viewsOnScreen.isEmpty() || !sameFlavour)
+        m_offerOnScreen.clear();
+    const auto offeredFirst = [this](const UpdateTarget &t) {
+        return std::any_of(m_offerOnScreen.begin(), m_offerOnScreen.end(),
+                           [&t](const UpdateTarget &o) { return sameOfferedDevice(o, t); });
+    };
+    const auto offeredNow = [&plan](const UpdateTarget &o) {
+        return std::any_of(plan.targets.begin(), plan.targets.end(),
+                           [&o](const UpdateTarget &t) { return sameOfferedDevice(o, t); });
+    };
+    if (plan.offered() && !m_offerOnScreen.isEmpty()
+        && (!std::all_of(plan.targets.begin(), plan.targets.end(), offeredFirst)
+            || !std::all_of(m_offerOnScreen.begin(), m_offerOnScreen.end(), offeredNow))) {
+        plan.reason = UpdateReason::Changed;
+        plan.targets.clear();
     }
+    if (plan.offered() && m_offerOnScreen.isEmpty())
+        m_offerOnScreen = plan.targets;
+    m_flavour = flavour;
+    m_offer = plan;
+    m_offerRecord = readRecordView();
+    if (plan.offered()) {
+        m_view = RunView();
+        m_view.settingsRun = flavour == Flavour::Settings;
+        m_view.stage = RunView::Stage::Offered;
+    } else {
+        showRefusal(plan.reason);
+    }
+    setPhase(plan.offered() ? Phase::Offered : Phase::Idle);
     return {plan.reason, plan.offered()};
 }
 
@@ -752,7 +817,7 @@ UpdateEngine::Armed UpdateEngine::confirmUpdate()
         emit runEndedWithout(UpdateReason::StillWriting);
         return Armed::Nothing;
     }
-    const BusView bus = readBus();
+    const BusView bus = readBusAsking();
     const UpdatePlan plan = confirmedPlan(Flavour::Settings, bus);
     g_updateReceiverClass = plan.receiverClass;
     if (!plan.offered()) {
@@ -927,34 +992,49 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
     const UpdatePlan now = planNow(flavour, &record);
     // The user confirms the devices the dialog offered: of those, the ones
     // a plan of the devices as they are now still writes, with the images
-    // "bin" holds now.
-    const auto sameDevice = [](const UpdateTarget &a, const UpdateTarget &b) {
+    // "bin" holds now. The list may not have heard of a change yet: each
+    // device is asked where it was offered, and written only where it tells
+    // itself the device offered; one moved to another port since is
+    // followed there by what it tells (sameOffered).
+    const QList<UpdateTarget> offeredTargets = onOffer ? m_offer.targets : now.targets;
+    const auto sameOffered = [](const UpdateTarget &offered, const DeviceAllInfo *found, const UpdateTarget &target) {
         // Of one kind and known alike: waiting, at one path, or by nothing
         // (a mouse away from its cable, which the run cannot know).
-        return sameTargetKind(a, b) && a.waiting == b.waiting
-               && (a.waiting || a.path == b.path);
+        return sameTargetKind(offered, target) && offered.waiting == target.waiting
+               && (offered.waiting || offered.path == target.path || (found && found->devicePath == target.path));
     };
     UpdatePlan confirmed = now;
     confirmed.targets.clear();
     bool changed = false;
-    for (const UpdateTarget &target : qAsConst(now.targets)) {
-        const auto offered = std::find_if(m_offer.targets.begin(), m_offer.targets.end(),
-                                          [&](const UpdateTarget &o) { return sameDevice(o, target); });
-        if (onOffer && offered == m_offer.targets.end())
+    QList<UpdateTarget> unmatched;
+    // Not written: known by no path from now on.
+    const auto setAside = [](QList<UpdateTarget> &list, UpdateTarget offered) {
+        offered.path.clear();
+        list << offered;
+    };
+    for (const UpdateTarget &shown : offeredTargets) {
+        const DeviceAllInfo *found = offeredDeviceNow(shown, bus);
+        const auto target = std::find_if(now.targets.begin(), now.targets.end(),
+                                         [&](const UpdateTarget &t) { return sameOffered(shown, found, t); });
+        if (target == now.targets.end()) {
+            unmatched << shown;
             continue;
-        // The list may not have heard of a change yet: each device is asked
-        // in its port now, and one that tells itself another than the
-        // device offered there is not written.
-        const UpdateTarget shown = onOffer ? *offered : target;
-        const DeviceAllInfo *there = listedAt(shown, bus.devices);
-        if (there && tellsAnother(shown.receiverId, shown.version, *there)) {
-            UpdateTarget away = shown;
-            away.path.clear();
-            confirmed.unreachable << away;
+        }
+        // A device in its port that does not tell itself the device offered
+        // is not written: another, or one that did not answer.
+        const auto inPort = [&shown](const DeviceAllInfo &d) { return d.devicePath == shown.path; };
+        const bool portHeld = std::any_of(bus.devices.begin(), bus.devices.end(), inPort)
+                              || std::any_of(bus.unanswered.begin(), bus.unanswered.end(), inPort);
+        if (!shown.path.isEmpty() && !found && (portHeld || movedElsewhere(shown, bus))) {
+            setAside(portHeld ? confirmed.unreachable : confirmed.moved, shown);
             changed = true;
             continue;
         }
-        confirmed.targets << target;
+        // Where it tells what it was offered with, there it is written.
+        UpdateTarget fixed = *target;
+        if (found)
+            fixed.path = found->devicePath;
+        confirmed.targets << fixed;
     }
     if (!onOffer) {
         if (changed && confirmed.targets.isEmpty())
@@ -982,10 +1062,11 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
     // confirmed: the run does not end well without it.
     // One whose image has left "bin" meanwhile is not written either: the
     // run then says that its file is missing.
-    for (const UpdateTarget &offered : qAsConst(m_offer.targets)) {
-        if (std::any_of(now.targets.begin(), now.targets.end(),
-                        [&](const UpdateTarget &target) { return sameDevice(offered, target); }))
+    for (const UpdateTarget &offered : qAsConst(unmatched)) {
+        if (!offered.path.isEmpty() && movedElsewhere(offered, bus)) {
+            setAside(confirmed.moved, offered);
             continue;
+        }
         confirmed.unreachable << offered;
         if (targetWithImage(offered.deviceCode, offered.receiverClass, offered.cid, offered.mid).image.isEmpty())
             confirmed.missingImage = offered.deviceCode;
@@ -1014,7 +1095,7 @@ int UpdateEngine::startRepairRun(UpdateReason *why)
         return -3;
     // The dialog's last check says which run it offered.
     const Flavour flavour = m_flavour == Flavour::Automatic ? Flavour::Automatic : Flavour::Repair;
-    const BusView bus = readBus();
+    const BusView bus = readBusAsking();
     const UpdatePlan plan = confirmedPlan(flavour, bus);
     if (!plan.offered()) {
         const UpdateReason reason = plan.reason == UpdateReason::None ? UpdateReason::FileError : plan.reason;

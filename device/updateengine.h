@@ -291,7 +291,7 @@ private:
     // The main window's automatic update of the one device shown.
     UpdatePlan automaticPlan() const;
     // A check's plan becomes the run's offer, unless a run holds the dialog.
-    RepairPlan offer(Flavour flavour, const UpdatePlan &plan);
+    RepairPlan offer(Flavour flavour, const UpdatePlan &checked);
     // What the user's confirmation fixes: the offer on screen of that kind,
     // else a plan of the devices as they are now.
     // `bus`: the devices as they tell themselves at the confirmation.
@@ -307,6 +307,9 @@ private:
     Phase m_phase = Phase::Idle;
     Flavour m_flavour = Flavour::Settings;
     UpdatePlan m_offer;            // what the last check offered
+    // The devices the dialog on screen offered first: a check while it
+    // stays there offers those or none.
+    QList<UpdateTarget> m_offerOnScreen;
     RecordView m_offerRecord;      // the failure record it rested on
     QList<RunTarget> m_targets;    // the confirmed targets, in the order they are written
     int m_current = -1;            // the target whose step runs

@@ -47,6 +47,11 @@ struct UpdatePlan {
     // finds, the recorded device the bus does not show): the run names
     // them at its end.
     QList<UpdateTarget> unreachable;
+    // Offered devices the confirmation finds in another port than they were
+    // offered in, where the run cannot follow them (they tell no receiver
+    // id, or more than one device tells theirs): not written, and the run
+    // names them as disconnected.
+    QList<UpdateTarget> moved;
     // A device of the plan's model that may wait for an image "bin" does
     // not hold (its device code; 0: none): what can be written is, and the
     // run then says that file is missing.

@@ -78,6 +78,12 @@ BusView readBus()
                          } else if (match == DeviceMatch::Recognised) {
                              u8 answer[10] = {};
                              readDeviceAddress(path.constData(), answer);
+                             // An answer without even the device's ids was
+                             // lost: the receiver id it goes by is not told.
+                             if (std::all_of(answer, answer + 10, [](u8 b) { return b == 0; })) {
+                                 bus.unanswered.append(record);
+                                 return;
+                             }
                              record.subDevices = {answer[7], answer[8], answer[9]};
                              bus.devices.append(record);
                          }
@@ -107,9 +113,48 @@ const DeviceAllInfo *listedAt(const UpdateTarget &target, const QList<DeviceAllI
 
 bool tellsAnother(const QByteArray &receiverId, const QString &version, const DeviceAllInfo &now)
 {
-    const QByteArray id = pairingIdOf(now);
-    return (!receiverId.isEmpty() && !id.isEmpty() && receiverId != id)
-           || (!version.isEmpty() && !now.usbVersion.isEmpty() && version != now.usbVersion);
+    return pairingIdOf(now) != receiverId || (!version.isEmpty() && !now.usbVersion.isEmpty() && version != now.usbVersion);
+}
+
+bool tellsItself(const UpdateTarget &target, const DeviceAllInfo &now)
+{
+    return target.sameKind(now) && pairingIdOf(now) == target.receiverId && !now.usbVersion.isEmpty()
+           && now.usbVersion == target.version;
+}
+
+const DeviceAllInfo *offeredDeviceNow(const UpdateTarget &offered, const BusView &bus)
+{
+    if (offered.path.isEmpty())
+        return nullptr;
+    const DeviceAllInfo *there = listedAt(offered, bus.devices);
+    if (there && tellsItself(offered, *there))
+        return there;
+    // A device in its port that tells nothing, or not its version, may
+    // still be it: it is never looked for elsewhere then.
+    const bool silentThere =
+        (there && there->usbVersion.isEmpty())
+        || std::any_of(bus.unanswered.begin(), bus.unanswered.end(),
+                       [&offered](const DeviceAllInfo &device) { return device.devicePath == offered.path; });
+    if (silentThere || offered.receiverId.isEmpty())
+        return nullptr;
+    const DeviceAllInfo *moved = nullptr;
+    for (const DeviceAllInfo &device : bus.devices) {
+        if (device.devicePath == offered.path || !tellsItself(offered, device))
+            continue;
+        if (moved)
+            return nullptr;
+        moved = &device;
+    }
+    return moved;
+}
+
+bool sameOfferedDevice(const UpdateTarget &offered, const UpdateTarget &now)
+{
+    if (!sameTargetKind(offered, now) || offered.waiting != now.waiting)
+        return false;
+    return offered.waiting
+           || (offered.receiverId == now.receiverId && offered.version == now.version
+               && (offered.path == now.path || !offered.receiverId.isEmpty()));
 }
 
 bool runsImage(const UpdateTarget &target, const DeviceAllInfo &device)
@@ -216,25 +261,34 @@ bool BusWatch::strangerOfKind(const UpdateTarget &target, const BusView &bus, bo
     });
 }
 
-bool BusWatch::adoptComeBack(UpdateTarget &target, const BusView &bus)
+bool BusWatch::adoptComeBack(UpdateTarget &target, const BusView &bus, bool elsewhere)
 {
     if (m_writing || m_write < 0)
         return false;
     // A device known by its port comes back in that port, by the receiver
     // id it went by: another device of its kind that comes while it
-    // restarts, elsewhere or by another id, is never it, whatever it runs.
-    // So does a device that waited in update mode where its record names
-    // the port it was written in: the record saw where the write stopped.
+    // restarts, elsewhere or by another id, or that came during its write,
+    // is never it, whatever it runs. So does a device that waited in update
+    // mode where its record names the port it was written in: the record
+    // saw where the write stopped.
     if (!target.path.isEmpty() || !target.recordedPath.isEmpty()) {
         UpdateTarget inPort = target;
         inPort.path = target.path.isEmpty() ? target.recordedPath : target.path;
         const DeviceAllInfo *back = listedAt(inPort, bus.devices);
         const Sighting sighting = back ? m_seen.value(back->devicePath) : Sighting();
-        if (!back || sighting.stayed || sighting.write != m_write || pairingIdOf(*back) != target.receiverId)
+        if (back && !sighting.stayed && sighting.write == m_write && !sighting.during
+            && pairingIdOf(*back) == target.receiverId) {
+            target.path = inPort.path;
+            m_seen[back->devicePath].stayed = true;
+            return true;
+        }
+        // No read shows where a device waits in update mode: one moved
+        // while it waited comes back elsewhere. Once it had its time to come
+        // back into the port its record names, it is followed to the one
+        // device of its kind that came back from the write by its receiver
+        // id.
+        if (!elsewhere || !target.path.isEmpty() || target.receiverId.isEmpty())
             return false;
-        target.path = inPort.path;
-        m_seen[back->devicePath].stayed = true;
-        return true;
     }
     // Where it waited in update mode no port tells: a device of its kind
     // that came while it was written may be the one
@@ -406,14 +460,64 @@ bool sameRecordedDevice(const RecordView &record, const UpdateTarget &target)
     return !record.device.path.isEmpty() && record.device.path == target.path;
 }
 
+// Whether a device a write was recorded for is of the target's kind.
+bool writtenOfKind(const WrittenDevice &written, const UpdateTarget &target)
+{
+    UpdateTarget kind;
+    kind.deviceCode = written.record.value(0).toInt();
+    kind.receiverClass = written.record.value(1).toInt();
+    kind.cid = written.record.value(2).toInt();
+    kind.mid = written.record.value(3).toInt();
+    return sameTargetKind(kind, target);
+}
+
+// How many devices whose writes stopped are kept: the latest.
+const int kWrittenDevicesKept = 8;
+
+// Drops the devices a write was recorded for that are gone from the traces.
+void dropWrittenDevices(const std::function<bool(const WrittenDevice &)> &gone)
+{
+    QList<WrittenDevice> devices = readUpdateWrittenDevices();
+    const int before = devices.size();
+    devices.erase(std::remove_if(devices.begin(), devices.end(), gone), devices.end());
+    if (devices.size() != before)
+        writeUpdateWrittenDevices(devices);
+}
+
+// The target's write is recorded: by the name the record gives it, kept
+// beside the record until the device is back.
+void keepWrittenDevice(const UpdateTarget &target, const QString &path, const QByteArray &receiverId)
+{
+    if (path.isEmpty() && receiverId.isEmpty())
+        return;
+    dropWrittenDevices([&](const WrittenDevice &w) { return w.device.path == path && w.device.receiverId == receiverId; });
+    QList<WrittenDevice> devices = readUpdateWrittenDevices();
+    WrittenDevice written;
+    written.record = parseUpdateFailInfo(formatUpdateFailInfo(target.deviceCode, target.receiverClass, target.cid, target.mid));
+    written.device.path = path;
+    written.device.receiverId = receiverId;
+    devices << written;
+    writeUpdateWrittenDevices(devices.mid(std::max(0, int(devices.size()) - kWrittenDevicesKept)));
+}
+
+// A target that is the recorded device and is not known by a path of its
+// own yet keeps what the record says of it.
+RecordedDevice nameOf(const UpdateTarget &target)
+{
+    if (target.fromRecord && target.path.isEmpty())
+        return readUpdateFailDevice();
+    RecordedDevice named;
+    named.path = target.path;
+    named.receiverId = target.receiverId;
+    return named;
+}
+
 void writeRecordOf(const UpdateTarget &target)
 {
-    // A target that is the recorded device and is not known by a path of
-    // its own yet keeps what the record says of it.
-    const bool keep = target.fromRecord && target.path.isEmpty();
-    const RecordedDevice which = readUpdateFailDevice();
+    const RecordedDevice named = nameOf(target);
     writeUpdateFailInfo(target.deviceCode, target.receiverClass, target.cid, target.mid);
-    writeUpdateFailDevice(keep ? which.path : target.path, keep ? which.receiverId : target.receiverId);
+    writeUpdateFailDevice(named.path, named.receiverId);
+    keepWrittenDevice(target, named.path, named.receiverId);
 }
 
 // The class of a receiver listed with this model id, for the record of a
@@ -437,6 +541,17 @@ bool recordWaitingDevice(const BusView &bus, const FirmwareShelf &shelf, const P
             continue;
         if (!target.isReceiver())
             target.receiverClass = listedReceiverClass(bus.devices, target.mid);
+        // The one device of the kind a write stopped on is named as that
+        // write left it: where it was written, by the receiver id it went
+        // by. Of two, which one waits nothing tells.
+        QList<WrittenDevice> written = readUpdateWrittenDevices();
+        written.erase(std::remove_if(written.begin(), written.end(),
+                                     [&target](const WrittenDevice &w) { return !writtenOfKind(w, target); }),
+                      written.end());
+        if (written.size() == 1) {
+            target.path = written.first().device.path;
+            target.receiverId = written.first().device.receiverId;
+        }
         writeRecordOf(target);
         return true;
     }
@@ -459,7 +574,7 @@ bool recordStands(const RecordView &record, const BusView &bus, const FirmwareSh
     if (bus.waitingFor(kind.image) != 0)
         return true;
     return std::any_of(bus.devices.begin(), bus.devices.end(), [&kind](const DeviceAllInfo &device) {
-        return kind.sameKind(device) && !runsImage(kind, device);
+        return kind.sameKind(device) && firmwareNewFor(kind.imageVersion(), device.usbVersion);
     });
 }
 
@@ -481,6 +596,13 @@ bool settleUpdateFailRecord()
     const BusView bus = readBus();
     const FirmwareShelf shelf = readFirmwareShelf();
     const ProductModels product = readProductModels();
+    // A device a write stopped on, listed in its port by its receiver id,
+    // is back: it waits nowhere.
+    dropWrittenDevices([&bus](const WrittenDevice &w) {
+        return std::any_of(bus.devices.begin(), bus.devices.end(), [&w](const DeviceAllInfo &device) {
+            return device.devicePath == w.device.path && pairingIdOf(device) == w.device.receiverId;
+        });
+    });
     if (!stored.isEmpty()) {
         const RecordView record = readRecordView();
         if (recordStands(record, bus, shelf, product))
@@ -496,14 +618,23 @@ bool recordUnfinishedTarget(const UpdateTarget &target)
 {
     const RecordView record = readRecordView();
     if (record.device.deviceCode != 0 && !sameRecordedDevice(record, target)
-        && recordStands(record, readBus(), readFirmwareShelf(), readProductModels()))
+        && recordStands(record, readBus(), readFirmwareShelf(), readProductModels())) {
+        // Its name is kept all the same, for when that record has gone.
+        const RecordedDevice named = nameOf(target);
+        keepWrittenDevice(target, named.path, named.receiverId);
         return false;
+    }
     writeRecordOf(target);
     return true;
 }
 
 bool forgetRecordOf(const UpdateTarget &target)
 {
+    // The device is back: no write of it stopped.
+    dropWrittenDevices([&target](const WrittenDevice &w) {
+        return writtenOfKind(w, target) && w.device.receiverId == target.receiverId
+               && (target.fromRecord || w.device.path == target.path);
+    });
     const RecordView record = readRecordView();
     if (record.device.deviceCode == 0 || !sameRecordedDevice(record, target))
         return false;

@@ -79,9 +79,9 @@ struct BusView {
     // The devices of the product family that told their ids, with their
     // version and receiver id.
     QList<DeviceAllInfo> devices;
-    // Devices of the family that told no ids: the updater may still write
-    // one (isWired says whether it is a mouse on its cable, by its product
-    // id).
+    // Devices of the family that told no ids, or not the receiver id they go
+    // by: the updater may still write one (isWired says whether it is a
+    // mouse on its cable, by its product id).
     QList<DeviceAllInfo> unanswered;
     // How many devices waiting in update mode an image fits; -1 when the
     // library gave no count.
@@ -95,9 +95,25 @@ BusView busOf(const QList<DeviceAllInfo> &devices);
 // The listed device at the target's path, of its kind and ids; null when
 // none is. Outside a run, what a path can say of a device.
 const DeviceAllInfo *listedAt(const UpdateTarget &target, const QList<DeviceAllInfo> &devices);
-// Whether a device tells another receiver id or version than these, which
-// a device seen before told: what either does not tell is no news.
+// Whether a device that answered tells another receiver id or version than
+// these, which a device seen before told: a mouse that tells no receiver id
+// is not one that told one, nor the other way round; a version either does
+// not tell is no news.
 bool tellsAnother(const QByteArray &receiverId, const QString &version, const DeviceAllInfo &now);
+// Whether a listed device tells, in this read, that it is the target as it
+// was confirmed: of its kind, with the receiver id it went by (none where
+// it told none) and its version. Silence is no yes.
+bool tellsItself(const UpdateTarget &target, const DeviceAllInfo &now);
+// Where a device offered at a path is on the bus now, as it tells itself:
+// in its port, or, moved to another, the one device of its kind elsewhere
+// that tells the receiver id it went by (it told one) and its version,
+// while nothing in its port may still be it (a device there that tells
+// nothing, or not its version). Null: nowhere.
+const DeviceAllInfo *offeredDeviceNow(const UpdateTarget &offered, const BusView &bus);
+// Whether a target of a plan is the device another plan offered: of its
+// kind, waiting alike, and, listed, with the receiver id and version it
+// told, in its port or, by a receiver id, in another.
+bool sameOfferedDevice(const UpdateTarget &offered, const UpdateTarget &now);
 // Whether a listed device answers at the version of the target's image.
 bool runsImage(const UpdateTarget &target, const DeviceAllInfo &device);
 
@@ -148,9 +164,12 @@ public:
     // that waited in update mode; of one that waited where nothing names
     // its path, the one device of its kind that came after that write
     // ended, by the target's receiver id where it has one, while none of
-    // its kind came during it. The target takes its path and is known by
-    // it from then on. False: none such, or more than one.
-    bool adoptComeBack(UpdateTarget &target, const BusView &bus);
+    // its kind came during it, and so, `elsewhere` (its time to come back
+    // into the port its record names is over), of one that waited with a
+    // receiver id. A device that came during the write is never it. The
+    // target takes its path and is known by it from then on. False: none
+    // such, or more than one.
+    bool adoptComeBack(UpdateTarget &target, const BusView &bus, bool elsewhere = false);
 
 private:
     struct Arrival {
@@ -228,8 +247,8 @@ RecordView readRecordView();
 // class the product has does not; one of a kind the shelf holds no image
 // for does (its repair says the file is missing); any other stands while
 // a device waits in update mode for its kind's image (or the library gives
-// no count) or a listed device of its kind runs another version, whichever
-// device it named.
+// no count) or a listed device of its kind runs an older version (or tells
+// none), whichever device it named.
 bool recordStands(const RecordView &record, const BusView &bus, const FirmwareShelf &shelf,
                   const ProductModels &product);
 

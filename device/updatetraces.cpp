@@ -8,6 +8,25 @@
 namespace {
 const char kFailInfo[] = "UpdateFailInfo";
 const char kFailDevice[] = "UpdateFailDevice";
+const char kWrittenDevices[] = "UpdateWrittenDevices";
+
+// "path|receiver id in hex|rest": the path may hold any character but the
+// last two bars.
+RecordedDevice parseRecordedDevice(const QString &text, QString *rest = nullptr)
+{
+    RecordedDevice device;
+    device.kept = true;
+    device.path = text.section(QLatin1Char('|'), 0, -3);
+    device.receiverId = QByteArray::fromHex(text.section(QLatin1Char('|'), -2, -2).toLatin1());
+    if (rest)
+        *rest = text.section(QLatin1Char('|'), -1);
+    return device;
+}
+
+QString formatRecordedDevice(const QString &path, const QByteArray &receiverId, const QString &rest = QString())
+{
+    return path + QLatin1Char('|') + QString::fromLatin1(receiverId.toHex()) + QLatin1Char('|') + rest;
+}
 } // namespace
 
 QString updateTraceKeyPath()
@@ -60,23 +79,37 @@ void removeUpdateFailInfo()
 RecordedDevice readUpdateFailDevice()
 {
     const QVariant value = RegistryKey(updateTraceKeyPath()).value(QLatin1String(kFailDevice));
-    RecordedDevice device;
-    if (!value.isValid())
-        return device;
-    // "path|receiver id in hex|": the path may hold any character but the
-    // last two bars (after the last, earlier versions kept a mark).
-    const QString text = value.toString();
-    device.kept = true;
-    device.path = text.section(QLatin1Char('|'), 0, -3);
-    device.receiverId = QByteArray::fromHex(text.section(QLatin1Char('|'), -2, -2).toLatin1());
-    return device;
+    // After the last bar earlier versions kept a mark.
+    return value.isValid() ? parseRecordedDevice(value.toString()) : RecordedDevice();
 }
 
 void writeUpdateFailDevice(const QString &path, const QByteArray &receiverId)
 {
-    RegistryKey(updateTraceKeyPath())
-        .setValue(QLatin1String(kFailDevice),
-                  path + QLatin1Char('|') + QString::fromLatin1(receiverId.toHex()) + QLatin1Char('|'));
+    RegistryKey(updateTraceKeyPath()).setValue(QLatin1String(kFailDevice), formatRecordedDevice(path, receiverId));
+}
+
+QList<WrittenDevice> readUpdateWrittenDevices()
+{
+    QList<WrittenDevice> devices;
+    // One line a device.
+    const QString stored = RegistryKey(updateTraceKeyPath()).value(QLatin1String(kWrittenDevices)).toString();
+    for (const QString &text : stored.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        WrittenDevice written;
+        QString record;
+        written.device = parseRecordedDevice(text, &record);
+        written.record = parseUpdateFailInfo(record);
+        if (!written.record.isEmpty())
+            devices << written;
+    }
+    return devices;
+}
+
+void writeUpdateWrittenDevices(const QList<WrittenDevice> &devices)
+{
+    QStringList texts;
+    for (const WrittenDevice &written : devices)
+        texts << formatRecordedDevice(written.device.path, written.device.receiverId, written.record.join(QLatin1Char(',')));
+    RegistryKey(updateTraceKeyPath()).setValue(QLatin1String(kWrittenDevices), texts.join(QLatin1Char('\n')));
 }
 
 QString updateLogPath()

@@ -17,6 +17,7 @@
 #include "mouseversion.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,19 @@ struct RecordedDevice {
 };
 RecordedDevice readUpdateFailDevice();
 void writeUpdateFailDevice(const QString &path, const QByteArray &receiverId);
+
+// The devices writes were recorded for, each until it reads back right or
+// is listed again, as "UpdateWrittenDevices": the record's four fields and
+// the device they named (its path and receiver id). A device whose write
+// stopped may wait in update mode away from the bus, where its record goes;
+// found waiting again, it is recorded by the name its write left. No record
+// removes them.
+struct WrittenDevice {
+    QStringList record;
+    RecordedDevice device;
+};
+QList<WrittenDevice> readUpdateWrittenDevices();
+void writeUpdateWrittenDevices(const QList<WrittenDevice> &devices);
 
 // Overwrites the update log with the eight lines the device library keeps
 // about its last update (a missing line is written empty). False when the

@@ -155,9 +155,11 @@ private slots:
         QCOMPARE(g_firmwareImageList.size(), 1);
         QCOMPARE(g_firmwareImageList.first(), b);
 
-        // Another version counts as new, an older one too.
-        QVERIFY(FormSetting::isNewFirmwareInBin(210, "v1.06", "QZM-Q1", 33, 1));
-        QCOMPARE(g_firmwareImageList.first(), a);
+        // Only a newer version is new: an older one would take back what
+        // the device runs.
+        QVERIFY(!FormSetting::isNewFirmwareInBin(210, "v1.06", "QZM-Q1", 33, 1));
+        QVERIFY(!UpDateRepair::isNewFirmwareInBin(210, "v1.07", "QZM-Q1", 33, 1));
+        QVERIFY(g_firmwareImageList.isEmpty() && g_repairImageList.isEmpty());
 
         // Without a device version every fitting image is new: the last wins.
         QVERIFY(FormSetting::isNewFirmwareInBin(210, "", "QZM-Q1", 33, 1));
@@ -344,8 +346,10 @@ private slots:
                                                                 << true;
         QTest::newRow("hexadecimal minor against a decimal one") << QStringList{"x.bin:0x10B"} << "v1.05" << "x.bin"
                                                                  << true;
-        QTest::newRow("the running image among others") << QStringList{"a.bin:0x10A", "b.bin:0x10B"} << "v1.0B"
-                                                        << "a.bin" << true;
+        QTest::newRow("the running image beside an older one") << QStringList{"a.bin:0x10A", "b.bin:0x10B"} << "v1.0B"
+                                                               << "" << false;
+        QTest::newRow("an older and a newer image") << QStringList{"a.bin:0x107", "b.bin:0x105"} << "v1.06"
+                                                    << "a.bin" << true;
     }
     void searchesAgree()
     {

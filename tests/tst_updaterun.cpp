@@ -303,12 +303,12 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("images");       // code:mid:version:model ...
-        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other>", "move <device>"
+        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other> <lost answers>", "lost <answers>", "move <device>", "recheck <device> <other>|P9"
         QTest::addColumn<bool>("offered");         // the dialog offers the run
         QTest::addColumn<QString>("flashed");      // the bench's devices that took an image ("R1" or "R1=0x103")
         QTest::addColumn<QString>("text");         // what the dialog says at the end
         QTest::addColumn<int>("bar");
-        QTest::addColumn<QString>("recordAfter");
+        QTest::addColumn<QString>("recordAfter");  // "<record>|<device>": it names that device's port and receiver id
 
         const QString both = updateBench();
         const QStringList pair{"R1", "M1"};
@@ -339,16 +339,34 @@ private slots:
             << "FormSetting 18" << 0 << "";
         QTest::newRow("settings: the receiver fails at 40 %, the mouse waits")
             << "settings" << both << pair << "R1" << "" << images << "fail 40" << true << "" << "Progress 3" << 17
-            << "211,4,33,1";
+            << "211,4,33,1|R1";
         QTest::newRow("settings: the mouse fails at 60 %")
             << "settings" << both << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "fail 60" << true
-            << "" << "Progress 4" << 55 << "210,4,33,1";
+            << "" << "Progress 4" << 55 << "210,4,33,1|M1";
         // The mouse on its cable is the mouse whatever its place in the list.
         QTest::newRow("settings: the mouse on its cable selected, listed after the receiver")
             << "settings" << both << pair << "M1" << "" << images << "" << true << "M1 R1" << "Progress 1" << 100 << "";
-        QTest::newRow("settings: another mouse in the mouse's port at the confirmation, unheard")
-            << "settings" << both + mouseFixture("M3", 1, false) + "paired=11 22 33\n" << pair << "R1" << ""
-            << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "swap M1 M3" << true << "" << "AutoRepair 19" << 0 << "";
+        // Another mouse in the mouse's port at the confirmation, unheard: another receiver id; the mouse's
+        // id at another version, its first answer lost; no receiver id.
+        for (const char *other : {"paired=11 22 33\n", "paired=3A 51 04\nversion=0x0104\n", "paired=00 00 00\n"})
+            QTest::addRow("settings: another mouse in the mouse's port at the confirmation (%s)", other)
+                << "settings" << both + mouseFixture("M3", 1, false) + other << pair << "R1" << ""
+                << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << QString("swap M1 M3 %1").arg(QString(other).contains("51") ? 1 : 0)
+                << true << "" << "AutoRepair 19" << 0 << "";
+        // Its first answer lost, the mouse is asked again, and written.
+        QTest::newRow("settings: the mouse's first answer at the confirmation lost")
+            << "settings" << both << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "lost 1" << true
+            << "M1" << "Progress 1" << 100 << "";
+        QTest::newRow("settings: the mouse moved to another port before the confirmation, unheard")
+            << "settings" << both << pair << "R1" << "" << images << "move M1" << true << "M1 R1" << "Progress 1" << 100 << "";
+        QTest::newRow("settings: another receiver in the receiver's port while the offer is open")
+            << "settings" << both + "[R2]\ntype=receiver\nclass=4\nid=3A 61 04\nversion=0x0102\ncid=0x21\nmid=1\nplugged=0\n"
+            << pair << "R1" << "" << images << "recheck R1 R2" << false << "" << "AutoRepair 19" << 0 << "";
+        QTest::newRow("settings: the mouse moved to another port while the offer is open")
+            << "settings" << both << pair << "R1" << "" << images << "recheck M1 P9" << true << "M1 R1" << "Progress 1" << 100 << "";
+        QTest::newRow("settings: the mouse newer than the image")
+            << "settings" << both + "version=0x0107\n" << pair << "R1" << "" << images << "" << true << "R1"
+            << "Progress 1" << 100 << "";
         // The receiver is flashed but the mouse's step cannot run: the update
         // did not complete, and the view names the mouse.
         QTest::newRow("settings: the mouse's cable pulled between the steps")
@@ -457,8 +475,8 @@ private slots:
             << QStringList() << "" << "210,0,33,1" << images << "" << true << "M1" << "Progress 1" << 100 << "";
         QTest::newRow("repair: the recorded mouse moved to another port before the confirmation")
             << "repair" << receiverFixture("R1", 4, 1) + mouseFixture("M2", 1, true) + "paired=11 22 33\n"
-            << QStringList{"M2", "R1"} << "" << "210,4,33,1|M2#112233" << images << "move M2" << true << "R1" << "Progress 26"
-            << 50 << "";
+            << QStringList{"M2", "R1"} << "" << "210,4,33,1|M2#112233" << images << "move M2" << true << "M2 R1" << "Progress 1"
+            << 100 << "";
         QTest::newRow("repair: the mouse alone fails at 60 %")
             << "repair" << mouseWaitingBench() << QStringList{"R1"} << "" << "210,4,33,1" << mouseOnly << "fail 60" << true
             << "" << "Progress 4" << 55 << "210,4,33,1";
@@ -515,6 +533,14 @@ private slots:
         UpdateEngine *engine = UpdateEngine::instance();
 
         openDialog(entry, listed, selected);
+        const QStringList changes = change.split(' ');
+        const QByteArray moved = changes.value(1).toLatin1();
+        if (changes.first() == "recheck") {   // the other into its port, or it into port P9, heard: the dialog checks again
+            const bool other = changes.at(2) != "P9";
+            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(other ? qPrintable(changes.at(2)) : moved.constData(), other ? hidsim::portOf(moved).c_str() : "P9") && hidsim::waitIdle());
+            listDevices(listed.replaceInStrings(changes.at(1), other ? changes.at(2) : changes.at(1)), "M1");
+            page->SlotCheckUpdate();
+        }
         if (!offered) {
             // Up to date on the button, or why not in the dialog.
             QCOMPARE(dialog()->isVisible() ? dialog()->stateText()
@@ -528,7 +554,6 @@ private slots:
         QVERIFY(dialog()->isVisible());
         QCOMPARE(dialog()->stateText(), langText(g_langAutoRepair, 0, 12));
 
-        const QStringList changes = change.split(' ');
         // A log folder that is missing matters where a step fails.
         const int failAt = changes.first() == "fail" ? changes.last().toInt() : change == "no log folder" ? 40 : -1;
         // "fail <device> <percent>": that device's write; else the next one.
@@ -583,14 +608,16 @@ private slots:
             if (engine->runInProgress())
                 duringRun("between the steps");
         });
-        const QByteArray moved = changes.value(1).toLatin1();
         if (changes.first() == "swap")   // the other into its port, the list not told
-            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()));
+            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()) && hidsim::waitIdle());
+        if (changes.first() == "swap" || changes.first() == "lost")   // the first answers at the confirmation lost
+            hidsim::failNextAnswers(changes.last().toInt());
         if (changes.first() == "move") {   // into a port of its own; the list lets the record go meanwhile
             QVERIFY(hidsim::plug(moved, false) && hidsim::waitIdle());
             engine->repairWanted();
             QVERIFY(hidsim::plugAt(moved, "P9") && hidsim::waitIdle());
-            g_foundDevices = {listedDevice(moved), listedDevice("R1")};
+            if (!settings)   // the device page's list has not heard of it
+                g_foundDevices = {listedDevice(moved), listedDevice("R1")};
         }
         hidsim::clearCalls();
 
@@ -631,8 +658,12 @@ private slots:
         // A run refused before any write ends in the dialog's own text.
         QCOMPARE(ends, text.startsWith("AutoRepair") && flashed.isEmpty() && !settings ? 0 : 1);
 
-        // The traces the run leaves.
-        QCOMPARE(readUpdateFailInfo(), recordAfter);
+        // The traces the run leaves; the record names its device by its port and receiver id.
+        QCOMPARE(readUpdateFailInfo(), recordAfter.section('|', 0, 0));
+        const QByteArray writtenFor = recordAfter.section('|', 1).toLatin1();
+        const std::vector<unsigned char> id = writtenFor.startsWith('R') ? hidsim::receiverId(writtenFor) : hidsim::pairedReceiverId(writtenFor);
+        if (!writtenFor.isEmpty())
+            QCOMPARE(readUpdateFailDevice().path + readUpdateFailDevice().receiverId.toHex(), QString::fromStdString(hidsim::pathOf(writtenFor)) + QByteArray(reinterpret_cast<const char *>(id.data()), int(id.size())).toHex());
         const bool log = failedByUpdater && change != "no log folder";
         QCOMPARE(QFile::exists(updateLogPath()), log);
         if (log) {
@@ -746,7 +777,9 @@ private slots:
     // of model 1, then "@path", "=version" and "#receiver id"; "?M" a mouse
     // that told no ids; "w<n>" devices waiting for the image (-1: not
     // known). The target is a mouse or a receiver of model 1 at a path, or
-    // waiting ("M@"); its image is 0x0107.
+    // waiting ("M@"; "M@>b#r1": its record names path b and receiver id
+    // r1); its image is 0x0107. "t": a read after its end once its time to
+    // come back is over.
     void readBackChoices_data()
     {
         QTest::addColumn<QString>("target");
@@ -787,6 +820,11 @@ private slots:
             << "Absent+left Missing b";
         QTest::newRow("another receiver in the target's port")
             << "R@r" << "c R@r=0104#r1 M@b=0105; s R@r=0104#r3 M@b=0105" << "Absent+left Missing r";
+        // A mouse that tells no receiver id is not one that told one, nor the other way round.
+        QTest::newRow("a mouse paired with no receiver in the target's port")
+            << "M@b" << "c M@b=0105#r1; o M@b=0105; s M@b=0105" << "Absent+left Missing b";
+        QTest::newRow("a paired mouse in the port of a target paired with none")
+            << "M@b" << "c M@b=0105; o M@b=0105#r1; s M@b=0105#r1" << "Absent+left Missing b";
         // A device that tells no ids for a read tells nothing of a change.
         QTest::newRow("the target told no ids for a read")
             << "M@b" << "c M@b=0105#r1; o ?M@b; s M@b=0105#r1; a M@b=0107#r1" << "Target Right b";
@@ -824,6 +862,14 @@ private slots:
         QTest::newRow("a waiting target, another model's mouse came during its write")
             << "M@" << "c w1; s w1; d Q@q=0105 w1; a Q@q=0105 M@c=0107" << "Target Right c";
         QTest::newRow("two waiting") << "M@" << "c w2; s w2" << "Several InUpdateMode -";
+        // Its record names its port and receiver id: never one that came there during its write; moved
+        // while it waited, followed by its receiver id once its time is over.
+        QTest::newRow("a waiting target named by its record, one by its id came into its port during its write")
+            << "M@>b#r1" << "c w1; s w1; d M@b=0107#r1; a M@b=0107#r1; t M@b=0107#r1" << "Target Missing -";
+        QTest::newRow("a waiting target named by its record, back elsewhere by its id")
+            << "M@>b#r1" << "c w1; s w1; a M@c=0107#r1; t M@c=0107#r1" << "Target Right c";
+        QTest::newRow("a waiting target named by its record, another by another id came elsewhere")
+            << "M@>b#r1" << "c w1; s w1; a M@c=0107#r2; t M@c=0107#r2" << "Target Missing -";
     }
 
     void readBackChoices()
@@ -836,8 +882,11 @@ private slots:
         wanted.receiverClass = target.startsWith('R') ? 4 : 0;
         wanted.cid = 33;
         wanted.mid = 1;
-        wanted.path = target.section('@', 1);
+        wanted.path = target.section('@', 1).section('>', 0, 0);
         wanted.waiting = wanted.path.isEmpty();
+        wanted.recordedPath = target.section('>', 1).section('#', 0, 0);
+        if (target.contains('#'))
+            wanted.receiverId = pairingIdOf(tableDevice("M#" + target.section('#', 1)));
         wanted.image = firmwareImageBytes(wanted.deviceCode, 1, 0x0107, wanted.isReceiver() ? "QZR-4K" : "QZM-Q1");
         static const QStringList choices{"Target", "Absent", "Several", "Another", "NoAnswer", "AnotherWaiting"};
         BusWatch watch;
@@ -865,13 +914,13 @@ private slots:
                 choice = choices.value(int(updaterChoice(wanted, last, watch.known(wanted, last))))
                          + (watch.leftAndBack(wanted, last) ? "+left" : "");
                 watch.writeBegins(wanted.path);
-            } else if (kind == "a") {
+            } else if (kind == "a" || kind == "t") {
                 if (!std::exchange(ended, true))
                     watch.writeEnded();
                 watch.observe(last);
                 // Whether it took the device back is whether it is known now.
                 if (!watch.known(wanted, last)) {
-                    const bool adopted = watch.adoptComeBack(wanted, last);
+                    const bool adopted = watch.adoptComeBack(wanted, last, kind == "t");
                     QCOMPARE(adopted, watch.known(wanted, last) != nullptr);
                 }
             } else {
@@ -941,6 +990,11 @@ private slots:
             << "repair" << "R@r=0102#r1 M@b=0105#r1" << "M:@b" << both << "None R@r M@b";
         QTest::newRow("two mice waiting") << "repair" << "R@r=0103#r1 wm2" << "M:wait" << both << "SameDevice";
         QTest::newRow("no count of waiting devices") << "repair" << "R@r=0103#r1 wm-1" << "M:wait" << both << "NoAnswer";
+        // An image older than what a device runs is not offered to it.
+        QTest::newRow("the mouse newer than its image")
+            << "settings r" << "R@r=0102#r1 M@b=0107#r1" << "-" << both << "None R@r";
+        QTest::newRow("the list's repair of a mouse newer than its image")
+            << "repair" << "R@r=0103#r1 M@b=0107#r1" << "M:none" << both << "NoDevice";
         QTest::newRow("the automatic update: the mouse by no path")
             << "auto 0105" << "R@r=0102#r1" << "-" << both << "None R@r M@";
         // A waiting receiver repaired is the record's: its record goes.

@@ -12,14 +12,14 @@
 // The confirmed targets of a run are worked out here, from the devices at
 // the moment the user confirms and never from the engine: they are the
 // devices the dialog offered to update. Each counts when it is attached and
-// waits in update mode or runs another version than its usable image:
+// waits in update mode or runs an older version than its usable image:
 //   - the settings page: the device whose card was opened and the other part
 //     of its model: beside a mouse on its cable the receivers; beside a
 //     receiver the mouse whose version its page shows (the one it reaches:
 //     paired with it last and carrying its id), or with none shown the mice
 //     on their cables;
 //   - a repair: the devices waiting in update mode for a usable image,
-//     and the devices of the failure record's kind that run another
+//     and the devices of the failure record's model that run an older
 //     version where none of their kind waits, whichever device it named,
 //     and the other part of their model (a device of that part that waits
 //     attached, else the devices of that kind);
@@ -33,7 +33,8 @@
 //       image, none waits in update mode, and each was seen at it (the last
 //       written is attached at the end: not away restarting nor pulled,
 //       unless one alike came into its port by its receiver id, or it was
-//       written in update mode, in the port its record named if any); closing a run's end view turns the
+//       written in update mode, by the receiver id its record named if any);
+//       closing a run's end view turns the
 //       settings page to "Up to date" only then, and after "Update completed." is closed
 //       (OK, Cancel or the close button) the page says "Up to date" until a
 //       check of the devices finds an update again;
@@ -41,9 +42,10 @@
 //       confirmed target of its run, none with an image that is not usable,
 //       no write begun between a run's end and the next; no target written
 //       after it left the port it was confirmed in, or was pulled, or took
-//       another receiver id (a device of the same kind, ids and version
-//       put into a target's port at once aside: nothing on the bus tells
-//       the two apart);
+//       another receiver id or none (a device of the same kind, ids and
+//       version put into a target's port at once aside: nothing on the bus
+//       tells the two apart; one the user moved to another port as the
+//       run is confirmed is confirmed there);
 //   I3  an end view stays as it came, visible and alone (no notice over
 //       it), until the user dismisses it;
 //   I4  once faults are cleared and everything is quiet, a device in update
@@ -70,10 +72,11 @@
 //       confirmation, is attached again; "the devices connected were
 //       updated" never beside a target attached and not written; which one
 //       came back cannot be told, only beside another of its kind (or
-//       the written one, once it waited: no read shows its port);
+//       the written one, once it waited, where no receiver id its record
+//       named follows it: no read shows its port);
 //   I6  a record stays only while the bus gives it a reason: a device of
 //       its kind waits in update mode attached, a listed device of its kind
-//       runs another version than its usable image, or bin/ holds no usable
+//       runs an older version than its usable image, or bin/ holds no usable
 //       image of its kind and it reads as a device of the product; once none,
 //       it goes at the next check, whichever device it named (a device
 //       waiting away gives none while it is away), and after "Update
@@ -81,7 +84,9 @@
 //       (a mouse is never read through a receiver, which may reach another
 //       mouse by the same id). A device that failed its write keeps its
 //       record while it waits attached, and one attached for which bin/
-//       holds an image is named by one. A record is a hint, of whatever
+//       holds an image is named by one; one a run wrote from a port, and
+//       that waits there, is named by its port and receiver id, as the
+//       only device of its kind written so. A record is a hint, of whatever
 //       text: it never turns the update or repair of a device on the bus
 //       into a refusal.
 //   I7  an end view's instruction, done as it says, updates its devices.
@@ -94,7 +99,8 @@
 // <version>|out|cable|offline|waiting", "start <mouse> paired <receiver>"
 // (it carries that receiver's id, of the bench or not, and the receiver
 // reaches it; a mouse paired with it before keeps the id: two mice carry
-// one id), "start <device> port <port>" (in that USB port, which names its
+// one id; "paired none": paired with no receiver, it tells no receiver id),
+// "start <device> port <port>" (in that USB port, which names its
 // path: P1, P2... or a device's id; by default its own), "start record <text>" (a record of any text an earlier version
 // left, naming no device; "... at <device> [<port>]" naming that device at
 // its path, or at the path another port gives it, "... at
@@ -294,7 +300,7 @@ QString fixtureOf(const QStringList &ids, const QMap<QString, QStringList> &star
     QMap<QString, QString> carried;
     for (const QString &id : ids) {
         for (const QString &option : starts.value(id)) {
-            if (option.startsWith("paired ")) {
+            if (option.startsWith("paired ") && option != "paired none") {
                 reached[option.section(' ', 1)] = id;
                 carried[id] = benchDevice(option.section(' ', 1)).rid;
             }
@@ -328,8 +334,9 @@ QString fixtureOf(const QStringList &ids, const QMap<QString, QStringList> &star
             // A mouse is written on its cable: one that starts waiting in
             // update mode is there unless it starts away.
             attachedThere = (d.cable || s.contains("cable") || s.contains("waiting")) && !out;
-            const QString paired =
-                carried.value(id, d.partner.isEmpty() ? d.rid : benchDevice(d.partner).rid);
+            const QString paired = s.contains("paired none")
+                                       ? QString("00 00 00")
+                                       : carried.value(id, d.partner.isEmpty() ? d.rid : benchDevice(d.partner).rid);
             text += QString("[%1]\ntype=mouse\nmid=%2\nversion=%3\nonline=%4\ncable=%5\npaired=%6\n")
                         .arg(id)
                         .arg(d.mid)
@@ -398,7 +405,7 @@ bool earlier(const Moment &a, const Moment &b)
 // either, or a placeholder: <device>, <mouse>, <receiver> of the bench,
 // <paired> any receiver (for the id it gives), <n>, <percent>, <hex>,
 // <kind>, <quality>, <file>, <port>, <text> (any word).
-const QStringList kStarts{"start <device> <hex>|out|cable|offline|waiting", "start <mouse> paired <paired>",
+const QStringList kStarts{"start <device> <hex>|out|cable|offline|waiting", "start <mouse> paired <paired>|none",
                           "start <device> port <port>", "start record <text>", "start record <text> at <device>",
                           "start record <text> at <device> <port>", "start record <text> at nowhere|empty|nopath"};
 const QStringList kSteps{"keep mouse version <hex>", "run settings <device>", "run repair|auto",
@@ -594,6 +601,9 @@ public:
             starts << "start M2 paired R1";
         if (ids.contains("M1") && chance(8))
             starts << "start M1 paired R2";
+        // A mouse paired with no receiver, telling no receiver id.
+        if (const QString unpaired = of<QString>({"M3", "M3", "M2"}); ids.contains(unpaired) && !m_sharedId && chance(15))
+            starts << "start " + unpaired + " paired none";
         if (ids.contains("R2") && (chance(50) || arrival == "R2"))
             away << "R2";
         if (ids.contains("M2") && !starts.contains("start M2 waiting") && chance(5))
@@ -606,8 +616,11 @@ public:
             starts << "start M1 offline";
         for (const QString &id : qAsConst(ids)) {
             const int onImage = id == arrival ? 100 : m_sharedId && id == "M1" ? 60 : 40;
-            if (!starts.contains("start " + id + " waiting") && usable.contains(kindOf(id).name) && chance(onImage))
+            const bool waitsThere = starts.contains("start " + id + " waiting");
+            if (!waitsThere && usable.contains(kindOf(id).name) && chance(onImage))
                 starts << "start " + id + " " + hex(usable.value(kindOf(id).name));
+            else if (!waitsThere && usable.contains(kindOf(id).name) && chance(8))   // newer than its image
+                starts << "start " + id + " " + hex(usable.value(kindOf(id).name) + 1 + pick(2));
         }
         steps << starts << images;
 
@@ -676,9 +689,18 @@ public:
                 moments.append({order, when + (chance(25) ? "plugat " + other + " " + m_ports.at(m_devices.indexOf(restarting))
                                                           : "plug " + other + " 1")});
             }
-            // Another device into the offered one's port as the user confirms.
-            if (const QString other = of(m_devices); chance(15) && isReceiver(other) == isReceiver(carded) && other != carded)
+            // Another device into the offered one's port as the user confirms,
+            // its first answers lost now and then.
+            if (const QString other = of(m_devices); chance(15) && isReceiver(other) == isReceiver(carded) && other != carded) {
+                if (chance(40))
+                    moments.append({500, "last second: failanswers " + QString::number(of<int>({1, 2, 5, 12, 25}))});
                 moments.append({500, "last second: plugat " + other + " " + m_ports.at(m_devices.indexOf(carded))});
+            }
+            // The offered one moved to a port of its own while the offer is
+            // open, heard or as the user confirms.
+            if (chance(8))
+                moments.append(chance(50) ? Moment{500, "last second: plugat " + carded + " P" + QString::number(5 + pick(3))}
+                                          : Moment{0, "before confirm: plugat " + carded + " P" + QString::number(5 + pick(3))});
             std::stable_sort(moments.begin(), moments.end(), earlier);
             for (const auto &m : qAsConst(moments))
                 steps << m.second;
@@ -687,6 +709,14 @@ public:
                 steps << "dismiss " + of<QString>({"ok", "close", "escape"});
             else if (run + 1 < runs || end < 85)
                 steps << "restart";
+        }
+        // The cable pulled during a write, and the repair of the device left
+        // waiting while another of its kind arrives as it restarts.
+        if (const QString other = of(m_devices); other != carded && kindOf(other).name == kindOf(carded).name && chance(30)) {
+            steps << "dismiss ok" << "run settings " + carded << QString("at %1%: plug %2 0").arg(5 * (1 + pick(18))).arg(carded)
+                  << "dismiss ok" << "plug " + carded + " 1" << "run repair" << "before confirm: plug " + other + " 0"
+                  << QString("before confirm: slowcomeback %1 %2").arg(carded).arg(of<int>({100, 150, 900}))
+                  << "ended 100%: plug " + other + " 1" << "dismiss ok";
         }
         steps << (chance(30) ? "settle away " + of(m_devices) : QString("settle"));
         return steps;
@@ -826,11 +856,11 @@ private:
     // At the confirmation; of the end view closed last; of the one followed.
     QStringList attachedAtConfirm, waitingAtConfirm, recordAtConfirm, devicesToUpdate;
     QByteArray recordedIdAtConfirm;
-    QString recordedPathAtConfirm;
     QStringList recordAtOffer;   // the record a repair's offer rested on
     QString lastClosedText, instructionFollowed, lastCard, followedCard;
     QMap<QString, int> lastTargets;
     QSet<QString> slowComebacks;   // devices given a late comeback in this schedule
+    QMap<QString, QString> writtenFrom;   // listed devices a run wrote, where they were (identityOf), until right
     bool judgePage = false;                     // the run's end view may turn the page
     QStringList recordHolders;                  // the waiting devices the record named
     QMap<QString, int> pulled;                  // devices pulled, with their writes begun then
@@ -910,12 +940,13 @@ private:
         return plugged.value(id) ? portOf(id) + " " + QString(receiverIdOf(id).toHex()) : QString("out");
     }
     // The receiver id a device goes by: a receiver's own, the one a mouse
-    // carries.
+    // carries (none: paired with no receiver, it tells three zeros).
     static QByteArray receiverIdOf(const QString &id)
     {
         const std::vector<unsigned char> rid = isReceiver(id) ? hidsim::receiverId(id.toLatin1().constData())
                                                               : hidsim::pairedReceiverId(id.toLatin1().constData());
-        return QByteArray(reinterpret_cast<const char *>(rid.data()), int(rid.size()));
+        const QByteArray bytes(reinterpret_cast<const char *>(rid.data()), int(rid.size()));
+        return bytes == QByteArray(3, '\0') ? QByteArray() : bytes;
     }
     static bool attached(const QString &id) { return hidsim::attached(id.toLatin1()); }
     static int runs(const QString &id) { return hidsim::firmwareVersion(id.toLatin1()); }
@@ -925,7 +956,8 @@ private:
     {
         return hidsim::updatesBegun(id.toLatin1()) > 0 || waitedAtStart.contains(id) || waits(id);
     }
-    bool offItsImage(const QString &id) const { return usableOf(id) >= 0 && runs(id) != usableOf(id); }
+    // Older than its usable image: a newer image is never taken back.
+    bool offItsImage(const QString &id) const { return usableOf(id) >= 0 && runs(id) < usableOf(id); }
     bool right(const QString &id, int image) const { return !waits(id) && image >= 0 && runs(id) == image; }
 
     // Not written since the run was confirmed; the device the record named
@@ -1295,9 +1327,13 @@ private:
                      || (says({autoRepair(10), formText(26)}) && !manyMice),
                  "I5", QString("the dialog says \"%1\" with no two devices of a kind attached, or waiting").arg(text));
         // A file missing only while bin/ lacks it (a record of a receiver class but 4K names none there).
+        // Nor beside a device waiting attached whose kind bin/ lacks.
         const bool otherClass = !QStringList{"", "0", "4"}.contains(readUpdateFailFields().value(1));
-        violated(!otherClass && ((says({autoRepair(16)}) && runMid == 1 && usableVersion.contains("receiver"))
-                                 || (says({autoRepair(17)}) && usableVersion.contains(runMid == 2 ? "mouse2" : "mouse"))),
+        const auto waitsWithout = [&](bool receiver) {
+            return !devicesThat([&](const QString &id) { return isReceiver(id) == receiver && waits(id) && attached(id) && usableOf(id) < 0; }).isEmpty();
+        };
+        violated(!otherClass && ((says({autoRepair(16)}) && runMid == 1 && usableVersion.contains("receiver") && !waitsWithout(true))
+                                 || (says({autoRepair(17)}) && usableVersion.contains(runMid == 2 ? "mouse2" : "mouse") && !waitsWithout(false))),
                  "I5", QString("the dialog says \"%1\" while bin/ holds that file").arg(text));
         // That the run stopped at a device away at its turn, never once it
         // wrote another: it goes on past such a device.
@@ -1321,9 +1357,17 @@ private:
             const bool allRight = std::all_of(writtenNow.begin(), writtenNow.end(), [&](const QString &id) {
                 return attached(id) && right(id, usableOf(id)) && !slowComebacks.contains(id);
             });
+            // One that waited, written, is followed by the receiver id its
+            // record named where no other of its kind tells that id.
+            const auto followed = [&](const QString &id) {
+                return recordNames(recordAtConfirm, id) && !recordedIdAtConfirm.isEmpty() && receiverIdOf(id) == recordedIdAtConfirm
+                       && devicesThat([&](const QString &o) {
+                              return o != id && attached(o) && kindOf(o).name == kindOf(id).name && receiverIdOf(o) == recordedIdAtConfirm;
+                          }).isEmpty();
+            };
             const bool newcomer = !devicesThat([&](const QString &id) {
                 return attached(id) && isReceiver(id) == receiver
-                       && (!writtenNow.contains(id) || leftAt.contains(id) || waitingAtConfirm.contains(id));
+                       && (!writtenNow.contains(id) || leftAt.contains(id) || (waitingAtConfirm.contains(id) && !followed(id)));
             }).isEmpty();
             // Nor that it failed while, written from a port and not left
             // waiting, it is away beside one of its kind that came since:
@@ -1550,8 +1594,25 @@ private:
         violated(std::any_of(waiting.begin(), waiting.end(), seen) && recordHolders.isEmpty() && !older
                      && !recordHasReason(),
                  "I6", QString("%1 in update mode, no record names one").arg(waiting.join(", ")));
+        checkRecordNamesWritten(record, older);
         if (level == RecordCheck::Settled)
             checkRecordGone(true);
+    }
+
+    // I6: a device a run wrote from a port that waits there in update mode,
+    // the only one of its kind written so that is not right, is named by
+    // the record of its kind: its port and the receiver id it goes by.
+    void checkRecordNamesWritten(const QStringList &record, bool older)
+    {
+        for (const QString &id : writtenFrom.keys()) {
+            const QStringList alike = devicesThat([&](const QString &o) { return writtenFrom.contains(o) && kindOf(o).name == kindOf(id).name; });
+            const RecordedDevice named = readUpdateFailDevice();
+            if (right(id, usableOf(id)))
+                writtenFrom.remove(id);
+            else if (!older && waits(id) && attached(id) && identityOf(id) == writtenFrom.value(id) && recordNames(record, id) && alike.size() == 1)
+                violated(named.path.section('/', -1) + " " + named.receiverId.toHex() != identityOf(id), "I6",
+                         QString("%1 waits where it was written, the record names %2 by %3").arg(id, named.path, QString(named.receiverId.toHex())));
+        }
     }
 
     // The kind of device a record reads as: a mouse or receiver of a model
@@ -1578,7 +1639,7 @@ private:
     }
 
     // Whether the bus gives the record a reason to stay: a device of its
-    // kind waits in update mode attached or, listed, runs another version
+    // kind waits in update mode attached or, listed, runs an older version
     // than its usable image, or bin/ holds no usable image of its kind (its
     // repair says that the file is missing). One that reads as no device of
     // the product has none; one of a mouse class the bench has no receiver
@@ -1589,7 +1650,7 @@ private:
         if (kind == "?" || (!kind.isEmpty() && !usableVersion.contains(kind)))
             return true;
         return !devicesThat([&](const QString &id) {
-                    return kindOf(id).name == kind && attached(id) && (waits(id) || runs(id) != usableOf(id));
+                    return kindOf(id).name == kind && attached(id) && (waits(id) || offItsImage(id));
                 }).isEmpty();
     }
 
@@ -1659,7 +1720,7 @@ private:
             // none of their kind waits.
             const QStringList waiting = failed;
             failed << devicesThat([&](const QString &id) {
-                return attached(id) && recordNames(record, id) && offItsImage(id)
+                return attached(id) && !recordKind(record).isEmpty() && record.at(3).toInt() == midOf(id) && offItsImage(id)
                        && std::none_of(waiting.begin(), waiting.end(), [&](const QString &w) {
                               return isReceiver(w) == isReceiver(id) && midOf(w) == midOf(id);
                           });
@@ -1855,15 +1916,20 @@ private:
         for (const QString &id : targets.keys())
             confirmedAs[id] = identityOf(id);
         for (const QString &m : moments) {   // what was offered is confirmed, the bus changed unheard
-            if (momentKind(m) == LastSecond)
-                act(m.section(": ", 1), false);
+            if (momentKind(m) != LastSecond)
+                continue;
+            act(m.section(": ", 1), false);
+            // A target the user moved to another port before the click is
+            // confirmed where it is: it tells what it told.
+            const QStringList w = m.section(": ", 1).split(' ');
+            if (w.at(0) == "plugat" && targets.contains(w.at(1)))
+                confirmedAs[w.at(1)] = identityOf(w.at(1));
         }
         markChanged();
         waitingAtConfirm = devicesThat(waits);
         attachedAtConfirm = devicesThat(attached);
         recordAtConfirm = readUpdateFailFields();
         recordedIdAtConfirm = readUpdateFailDevice().receiverId;
-        recordedPathAtConfirm = readUpdateFailDevice().path;
         QVector<Moment> at, ended;
         for (const QString &m : moments) {
             if (momentKind(m) == AtPercent || momentKind(m) == Ended)
@@ -1947,6 +2013,10 @@ private:
             if (another && hidsim::updatesBegun(id.toLatin1()) > begunAtConfirm.value(id))
                 unsureComebacks << recordKeyOf(id);
         }
+        for (const QString &id : targets.keys()) {
+            if (!waitingAtConfirm.contains(id) && hidsim::updatesBegun(id.toLatin1()) > begunAtConfirm.value(id))
+                writtenFrom[id] = confirmedAs.value(id);
+        }
         onHeldStep = nullptr;
         onWriteOver = nullptr;
         disconnect(c1);
@@ -1972,14 +2042,13 @@ private:
             // that came meanwhile is taken for the last written where nothing
             // tells them apart (its port and receiver id; no port, it waited,
             // unless its record named one no other device held).
-            const auto pathOf = [](const QString &d) { return QString::fromStdString(hidsim::pathOf(d.toLatin1())); };
+            // A waiting one whose record named its receiver id is taken back
+            // only by that id (in the port the record named, or, moved while
+            // it waited, elsewhere once its time to come back is over).
             const auto takenFor = [&](const QString &came, const QString &id) {
-                const auto holds = [&](const QString &d) {
-                    return attachedAtConfirm.contains(d) && !waitingAtConfirm.contains(d) && pathOf(d) == recordedPathAtConfirm;
-                };
-                const bool portNamed = recordNames(recordAtConfirm, id) && !recordedPathAtConfirm.isEmpty() && devicesThat(holds).isEmpty();
+                const bool idNamed = recordNames(recordAtConfirm, id) && !recordedIdAtConfirm.isEmpty();
                 return kindOf(came).name == kindOf(id).name
-                       && (waitingAtConfirm.contains(id) ? !portNamed || (pathOf(came) == recordedPathAtConfirm && receiverIdOf(came) == recordedIdAtConfirm)
+                       && (waitingAtConfirm.contains(id) ? !idNamed || receiverIdOf(came) == recordedIdAtConfirm
                                                          : identityOf(came) == confirmedAs.value(id));
             };
             for (const QString &id : targets.keys()) {
@@ -2361,6 +2430,7 @@ private:
         begunAtConfirm.clear();
         unsureComebacks.clear();
         slowComebacks.clear();
+        writtenFrom.clear();
         endView.clear();
         judgePage = false;
         confirmations = startsSeen = 0;
@@ -2619,6 +2689,18 @@ private slots:
         row("a mouse arriving elsewhere while the repaired one, named by its record, restarts", "bench R1 M1 M2; start M2 waiting; start M1 0x107; image mouse newer 0x107 m.bin; run repair; before confirm: slowcomeback M2 8000; ended 100%: plug M1 1; dismiss ok");
         row("a waiting mouse repaired with no receiver plugged in", "bench R1 M2; start M2 waiting; start R1 out; start record 210,0,33,1; " + fw + "; run repair; dismiss ok");
         row("another mouse in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
+        // Another put into the offered one's port unheard: asked again, or telling no receiver id.
+        row("another mouse of the offered one's id in its port in the last second, its first answers lost", "bench R1 M1 M2 M3; start M2 port P2; start M2 paired R1; start M3 paired R1; start M3 0x106; image mouse newer 0x107 m.bin; run settings M2; last second: failanswers 1; last second: plugat M3 P2; dismiss ok");
+        row("a mouse paired with none in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; start M3 paired none; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
+        // Moved to another port as the user confirms, unheard, it is written there.
+        row("the offered mouse moved to another port in the last second", "bench R1 M1 M2; start M2 port P2; " + fw + "; run settings M2; last second: plugat M2 P4; dismiss ok");
+        // A cable pulled during the write: the repair takes back only the device written.
+        row("a mouse pulled during its write, repaired while another arrives", "bench R1 M1 M2; start M1 0x107; image mouse newer 0x107 m.bin; run settings M2; at 50%: plug M2 0; dismiss ok; plug M2 1; run repair; before confirm: slowcomeback M2 150; ended 100%: plug M1 1; dismiss ok");
+        row("a receiver pulled during its write, repaired while another arrives", "bench R1 M1 R2; start M1 cable; start R2 out; start R2 0x104; image receiver newer 0x104 r.bin; run settings M1; at 50%: plug R1 0; dismiss ok; plug R1 1; run repair; before confirm: slowcomeback R1 150; ended 100%: plug R2 1; dismiss ok");
+        // A waiting mouse moved with the program ended is followed; one put into its old port is not it.
+        row("a waiting mouse moved to another port while the program is ended", "bench R1 M2; start M2 waiting; start M2 port P2; image mouse newer 0x107 m.bin; plugat M2 P3; restart; run repair; dismiss ok");
+        row("a mouse of the waiting one's id put into its old port during its write", "bench R1 M1 M2; start M2 waiting; start M2 port P2; start M2 paired R1; image mouse newer 0x107 m.bin; plugat M2 P3; restart; run repair; at 50%: plugat M1 P2; dismiss ok");
+        row("a mouse newer than the image", "bench R1 M1 M2; start M2 0x108; " + fw + "; run settings M2; dismiss ok; run repair");
         // A record an earlier version left names no device, and nothing
         // waits: the devices on the bus are updated as without it.
         row("an earlier version's mouse record, repaired", "bench R1 M1 M2; start record 210,4,33,1; image mouse newer 0x107 m.bin; run repair; dismiss ok");
@@ -2690,7 +2772,7 @@ private slots:
         row("the written mouse back in another port, another in its own", "bench R1 M1 M2 M3; start M2 port P2; " + fw + "; run settings M2; ended 100%: plug M2 0; ended 100%: plugat M3 P2; ended 100%: plugat M2 P3; dismiss ok");
         // A record is a hint the bus confirms, of whatever text it is: it
         // never keeps a device on the bus from its update or repair, and it
-        // goes once no device of its kind waits or runs another version.
+        // goes once no device of its kind waits or runs an older version.
         row("an older record of one model beside another model's repair", "bench R1 Q2; start Q2 waiting; start record 210,4,33,1; image mouse newer 0x107 m.bin; image mouse2 newer 0x108 q.bin; run repair; dismiss ok");
         for (const char *text : {"0,0,0,0", "abc,4,33,1", "-1,-1,-1,-1", "211,0,33,1", "211,8,33,1", "211,-4,33,1",
                                  "210,4,-33,1", "210,4,33,99999999999", "210,4,33,257", "210,4,33,1 at nowhere",

@@ -11,6 +11,7 @@
 #include "macrosettings.h"
 #include "sensorcodes.h"
 #include "updatedecision.h"
+#include "updatetraces.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +64,8 @@ void resetDeviceBench()
     resetAllGlobals();
     resetStatusReadClock();
     hidsim::reset();
+    // The bench's devices are new: no write of one stopped.
+    writeUpdateWrittenDevices({});
     hidsim::setTimeScale(0);
     registerDeviceMetaTypes();
     QDir().mkpath(deviceCacheDir());
