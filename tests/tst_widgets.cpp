@@ -13,10 +13,13 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -486,22 +489,31 @@ private slots:
 
     // A frame's picture painted from tiles shows the pixels the style sheet
     // it replaces showed: centred (cut off on both sides where the picture
-    // is larger, by an odd difference too) or stretched to another size.
+    // is larger, by an odd difference too) or stretched to another size;
+    // so does a device card, a tool button. A second widget showing the
+    // picture takes it from the first, not from the file again.
     void framePictureShowsWhatItsStyleSheetShowed_data()
     {
         QTest::addColumn<QSize>("frameSize");
         QTest::addColumn<bool>("stretch");
-        QTest::newRow("centred, the picture's size") << QSize(53, 37) << false;
-        QTest::newRow("centred, smaller frame") << QSize(40, 30) << false;
-        QTest::newRow("centred, larger frame") << QSize(70, 44) << false;
-        QTest::newRow("centred, larger by odd sizes") << QSize(71, 45) << false;
-        QTest::newRow("stretched, the picture's size") << QSize(53, 37) << true;
-        QTest::newRow("stretched, another size") << QSize(90, 20) << true;
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<bool>("second");
+        QTest::newRow("centred, the picture's size") << QSize(53, 37) << false << false << false;
+        QTest::newRow("centred, smaller frame") << QSize(40, 30) << false << false << false;
+        QTest::newRow("centred, larger frame") << QSize(70, 44) << false << false << false;
+        QTest::newRow("centred, larger by odd sizes") << QSize(71, 45) << false << false << false;
+        QTest::newRow("stretched, the picture's size") << QSize(53, 37) << true << false << false;
+        QTest::newRow("stretched, another size") << QSize(90, 20) << true << false << false;
+        QTest::newRow("card, centred") << QSize(53, 37) << false << true << false;
+        QTest::newRow("card, stretched") << QSize(53, 37) << true << true << false;
+        QTest::newRow("second card, the file gone") << QSize(53, 37) << false << true << true;
     }
     void framePictureShowsWhatItsStyleSheetShowed()
     {
         QFETCH(QSize, frameSize);
         QFETCH(bool, stretch);
+        QFETCH(bool, card);
+        QFETCH(bool, second);
         QImage picture = tiledTestPicture();
         QTemporaryDir dir;
         const QString file = dir.filePath("Back.png");
@@ -509,19 +521,29 @@ private slots:
 
         const auto shown = [&](bool tiled) {
             QWidget window;
-            window.setStyleSheet("QWidget{background-color: rgb(10,20,30);}");
-            QFrame frame(&window);
-            frame.setObjectName("Frame");
-            frame.setGeometry(QRect(QPoint(0, 0), frameSize));
+            window.setObjectName("Window");
+            window.setStyleSheet("#Window{background-color: rgb(10,20,30);}");
+            std::unique_ptr<QWidget> frame(card ? static_cast<QWidget *>(new mytoolButtonEnter(&window))
+                                                : new QFrame(&window));
+            frame->setObjectName("Frame");
+            frame->setGeometry(QRect(QPoint(0, 0), frameSize));
             if (tiled)
-                showFramePicture(&frame, file, stretch ? PageBackground::Stretch : PageBackground::Centre);
+                showFramePicture(frame.get(), file, stretch ? PageBackground::Stretch : PageBackground::Centre);
             else
-                frame.setStyleSheet("#Frame{border:0px;background-position:center;background-repeat:no-repeat;"
-                                    + QString(stretch ? "border-image" : "background-image") + ": url(" + file + ");}");
+                frame->setStyleSheet("#Frame{border:0px;background-position:center;background-repeat:no-repeat;"
+                                     + QString(stretch ? "border-image" : "background-image") + ": url(" + file + ");}");
             window.resize(frameSize);
             return window.grab().toImage();
         };
-        QCOMPARE(shown(true), shown(false));
+        const QImage expected = shown(false);
+        QWidget first;
+        first.resize(frameSize);
+        showFramePicture(&first, file, stretch ? PageBackground::Stretch : PageBackground::Centre);
+        if (second) {
+            first.grab();
+            QVERIFY(QFile::remove(file));
+        }
+        QCOMPARE(shown(true), expected);
     }
 };
 

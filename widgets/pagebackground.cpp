@@ -70,11 +70,33 @@ PageBackground::Decoded PageBackground::decode(const QString &file, const QSize 
     return decoded;
 }
 
+QHash<QString, QWeakPointer<const PageBackground::Picture>> &PageBackground::shownPictures()
+{
+    static QHash<QString, QWeakPointer<const Picture>> pictures;
+    return pictures;
+}
+
 const PageBackground::Picture &PageBackground::picture(const QString &file)
 {
     auto found = m_pictures.constFind(file);
-    if (found != m_pictures.constEnd())
-        return *found;
+    if (found == m_pictures.constEnd()) {
+        const QString key = QStringLiteral("%1|%2|%3x%4")
+                                .arg(file)
+                                .arg(int(m_placement))
+                                .arg(m_target->width())
+                                .arg(m_target->height());
+        SharedPicture shown = shownPictures().value(key).toStrongRef();
+        if (!shown) {
+            shown = readPicture(file);
+            shownPictures().insert(key, shown);
+        }
+        found = m_pictures.insert(file, shown);
+    }
+    return **found;
+}
+
+PageBackground::SharedPicture PageBackground::readPicture(const QString &file)
+{
     Decoded decoded;
     auto decoding = m_decoding.find(file);
     if (decoding != m_decoding.end()) {
@@ -84,20 +106,20 @@ const PageBackground::Picture &PageBackground::picture(const QString &file)
     } else if (m_placement == Stretch && QImageReader(file).size() != m_target->size()) {
         // Stretched whole: loaded as the style sheets load their pictures,
         // so every widget that shows it shares one copy.
-        Picture shown;
-        shown.whole = QPixmap(file);
-        return *m_pictures.insert(file, std::move(shown));
+        auto shown = QSharedPointer<Picture>::create();
+        shown->whole = QPixmap(file);
+        return shown;
     } else {
         decoded = decode(file, m_target->size(), m_placement);
     }
-    Picture shown;
-    shown.whole = QPixmap::fromImage(std::move(decoded.whole));
-    shown.size = decoded.size;
-    shown.tileAt = std::move(decoded.tileAt);
-    shown.tiles.reserve(decoded.tiles.size());
+    auto shown = QSharedPointer<Picture>::create();
+    shown->whole = QPixmap::fromImage(std::move(decoded.whole));
+    shown->size = decoded.size;
+    shown->tileAt = std::move(decoded.tileAt);
+    shown->tiles.reserve(decoded.tiles.size());
     for (QImage &tile : decoded.tiles)
-        shown.tiles.append(QPixmap::fromImage(std::move(tile)));
-    return *m_pictures.insert(file, std::move(shown));
+        shown->tiles.append(QPixmap::fromImage(std::move(tile)));
+    return shown;
 }
 
 void PageBackground::paint(const Picture &shown, QPainter &painter, const QRect &exposed) const
@@ -152,5 +174,8 @@ void showFramePicture(QWidget *frame, const QString &file, PageBackground::Place
     if (!background)
         background = new PageBackground(frame, placement);
     background->show(file);
-    frame->setStyleSheet("#" + frame->objectName() + "{border:0px;}");
+    // Set again unchanged, it would polish the frame and all below it anew.
+    const QString sheet = "#" + frame->objectName() + "{border:0px;}";
+    if (frame->styleSheet() != sheet)
+        frame->setStyleSheet(sheet);
 }

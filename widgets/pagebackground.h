@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
+#include <QSharedPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,9 @@ class QWidget;
 // widget of every page again, some hundreds, which took some 30 ms of every
 // page switch. Here a switch only repaints, and each picture is decoded once,
 // ahead of time on a thread of its own where it can be.
+//
+// Widgets that show the same picture at the same size share it (the two
+// cards of a model on the device list).
 //
 // A picture painted one to one (of the widget's own size, as the page and
 // dialog backgrounds are, or centred) is kept as tiles of kTile by kTile
@@ -89,15 +93,21 @@ private:
         std::thread thread;
     };
 
+    using SharedPicture = QSharedPointer<const Picture>;
+
     static Decoded decode(const QString &file, const QSize &targetSize, Placement placement);
     QPoint origin(const QSize &pictureSize) const;
     const Picture &picture(const QString &file);
+    SharedPicture readPicture(const QString &file);
+    // The pictures shown now, by file, placement and widget size: each held
+    // by the backgrounds that show it, and gone with the last of them.
+    static QHash<QString, QWeakPointer<const Picture>> &shownPictures();
     void paint(const Picture &shown, QPainter &painter, const QRect &exposed) const;
 
     QWidget *m_target;
     Placement m_placement;
     QString m_file;
-    QHash<QString, Picture> m_pictures;
+    QHash<QString, SharedPicture> m_pictures;
     std::map<QString, std::unique_ptr<Decoding>> m_decoding;
 };
 

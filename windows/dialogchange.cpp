@@ -282,22 +282,23 @@ void DialogChange::refreshDeviceEntry(int index)
 
 namespace {
 
-QString unknownButtonStyle()
+// A card's picture is painted as its style sheet placed it (stretched as a
+// border-image, or centred as a background-image), from the tiles the build
+// cut: not decoded, and shared by the cards that show it.
+void showUnknownPicture(QToolButton *button)
 {
-    return "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;border-image: url("
-           + g_dialogChangePictureDir + "Unknow.png" + ");color: rgb(255, 255, 255);}";
+    showFramePicture(button, g_dialogChangePictureDir + "Unknow.png", PageBackground::Stretch);
 }
 
 // "OnLine" or "DisOnlin" + 0 for model 1, 1 for model 2. Only these two
-// models have pictures; any other keeps the style it has.
-void setRecognisedButtonStyle(QToolButton *button, bool online, u8 mid)
+// models have pictures; any other keeps the picture it has.
+void showRecognisedPicture(QToolButton *button, bool online, u8 mid)
 {
     if (mid != 1 && mid != 2)
         return;
     const QString prefix = online ? QStringLiteral("OnLine") : QStringLiteral("DisOnlin");
     const QString m = mid == 1 ? QStringLiteral("0") : QStringLiteral("1");
-    button->setStyleSheet("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;background-image: url("
-                          + g_dialogChangePictureDir + prefix + m + ".png" + ");color: rgb(255, 255, 255);}");
+    showFramePicture(button, g_dialogChangePictureDir + prefix + m + ".png", PageBackground::Centre);
 }
 
 QString labelPictureStyle(const QString &picture)
@@ -328,21 +329,21 @@ bool DialogChange::updateDeviceIcon(int index)
     if (!r.answered) {
         // Silence says nothing of what the device is: it is no device of
         // another product, and the program needs no update for it.
-        setRecognisedButtonStyle(button, false, r.mid);
+        showRecognisedPicture(button, false, r.mid);
         g_offlineMarkers.at(index)->show();
         g_linkLabels.at(index)->hide();
     } else if (r.driveIndex == g_deviceTotal) {
         g_linkLabels.at(index)->show();
         g_offlineMarkers.at(index)->hide();
-        button->setStyleSheet(unknownButtonStyle());
+        showUnknownPicture(button);
     } else if (r.online == 0) {
-        setRecognisedButtonStyle(button, false, r.mid);
+        showRecognisedPicture(button, false, r.mid);
         g_offlineMarkers.at(index)->show();
         g_linkLabels.at(index)->hide();
     } else {
         g_linkLabels.at(index)->show();
         g_offlineMarkers.at(index)->hide();
-        setRecognisedButtonStyle(button, true, r.mid);
+        showRecognisedPicture(button, true, r.mid);
     }
     g_dialogChange->askUnansweredLater();
     return true;
@@ -413,9 +414,9 @@ void buildCard(QWidget *cardPage, int n, CardLayout layout, int slot)
     // picture; started from the state the search found, the picture is
     // decoded once rather than the offline one first.
     if (e.driveIndex == g_deviceTotal)
-        button->setStyleSheet(unknownButtonStyle());
+        showUnknownPicture(button);
     else
-        setRecognisedButtonStyle(button, e.online, e.mid);
+        showRecognisedPicture(button, e.online, e.mid);
     marker->setStyleSheet(labelPictureStyle(QStringLiteral("DisOnline.png")));
 
     const CardPlace place = cardPlace(layout, slot);
