@@ -10,12 +10,14 @@
 #include "popupmenu.h"
 #include "postmsg.h"
 #include "syncedtoolbutton.h"
+#include "textpicture.h"
 #include "testsupport.h"
 
 #include <QtTest>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 
@@ -544,6 +546,60 @@ private slots:
             QVERIFY(QFile::remove(file));
         }
         QCOMPARE(shown(true), expected);
+    }
+
+    // A button paints the picture of its text where the picture names that
+    // text and its font's pixel size and is of the button's size, while it
+    // is to be shown; it then looks as its text drawn in the picture's
+    // colour (red here, where the style draws grey). Otherwise the button
+    // draws its text.
+    void buttonTextAsPicture_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("the picture's text") << "Chinese" << 19 << 101 << true << true;
+        QTest::newRow("another text") << "Chinese!" << 19 << 101 << true << false;
+        QTest::newRow("another font size") << "Chinese" << 18 << 101 << true << false;
+        QTest::newRow("another button size") << "Chinese" << 19 << 100 << true << false;
+        QTest::newRow("not to be shown") << "Chinese" << 19 << 101 << false << false;
+    }
+    void buttonTextAsPicture()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(int, width);
+        QFETCH(bool, shown);
+        QFETCH(bool, painted);
+        QFont font;
+        font.setPixelSize(19);
+        QImage picture(101, 41, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setPen(Qt::red);
+        painter.drawText(picture.rect(), Qt::AlignCenter | Qt::TextShowMnemonic, QStringLiteral("Chinese"));
+        painter.end();
+        setPictureText(&picture, QStringLiteral("Chinese"), 19);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Name.png");
+        QVERIFY(picture.save(file));
+
+        const auto drawn = [&](const QString &colour, bool withPicture) {
+            QPushButton button;
+            QFont buttonFont;
+            buttonFont.setPixelSize(pixelSize);
+            button.setFont(buttonFont);
+            button.setStyleSheet("QPushButton{border:0px;background-image: transparent;color: " + colour + ";}");
+            button.setText(text);
+            button.resize(width, 41);
+            if (withPicture)
+                (new TextPicture(&button, file))->setShown(shown);
+            return button.grab().toImage();
+        };
+        QCOMPARE(drawn("grey", true), drawn(painted ? "red" : "grey", false));
     }
 };
 
