@@ -346,6 +346,8 @@ private slots:
                                                                  << true;
         QTest::newRow("the running image among others") << QStringList{"a.bin:0x10A", "b.bin:0x10B"} << "v1.0B"
                                                         << "a.bin" << true;
+        QTest::newRow("an image whose name ends otherwise") << QStringList{"a.bin.old:0x106", "binbin:0x107"}
+                                                            << "v1.05" << "" << false;
     }
     void searchesAgree()
     {
