@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
@@ -432,6 +433,43 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
         QCOMPARE(done, expected);
+    }
+
+    // A style sheet for a widget hidden in its window is set when the widget
+    // first shows (the last one asked for), at once for one that shows with
+    // its window; one set on the widget meanwhile is newer and stays.
+    void styleSheetWhenShown_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QString>("before");      // the widget's own style sheet
+        QTest::addColumn<QString>("meanwhile");   // set on it before it shows
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("shown with its window") << false << "" << "" << "B";
+        QTest::newRow("hidden until shown") << true << "" << "" << "B";
+        QTest::newRow("its own until shown") << true << "F" << "" << "B";
+        QTest::newRow("a newer one set meanwhile") << true << "F" << "C" << "C";
+    }
+    void styleSheetWhenShown()
+    {
+        QFETCH(bool, hidden);
+        QFETCH(QString, before);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, shown);
+        const auto sheet = [](const QString &name) {
+            return name.isEmpty() ? name : "QLabel{color: rgb(" + QString::number(name.at(0).unicode()) + ",0,0);}";
+        };
+        QWidget window;
+        QLabel label(&window);
+        label.setStyleSheet(sheet(before));
+        label.setVisible(!hidden);
+        setStyleSheetWhenShown(&label, sheet("A"));
+        setStyleSheetWhenShown(&label, sheet("B"));
+        QCOMPARE(label.styleSheet(), sheet(hidden ? before : "B"));
+        if (!meanwhile.isEmpty())
+            label.setStyleSheet(sheet(meanwhile));
+        window.show();
+        label.show();
+        QCOMPARE(label.styleSheet(), sheet(shown));
     }
 
     // The tiles the build keeps beside a picture give back its pixels; a

@@ -221,18 +221,20 @@ void Dialog::styleHeader()
 {
     const QString &P = picturePath;
     setDefaultBackground();
+    // The navigation and the pairing button are hidden on the device list,
+    // the first page shown: styled when they show.
     for (QToolButton *button : {ui->ButtonMain_2, ui->ButtonMain_3, ui->ButtonMain_4})
-        button->setStyleSheet(QString::fromLatin1(kTextButtonStyle));
+        setStyleSheetWhenShown(button, QString::fromLatin1(kTextButtonStyle));
     QToolButton *icons[3] = {ui->toolButton, ui->toolButton_2, ui->toolButton_3};
     for (int i = 0; i < 3; ++i) {
-        icons[i]->setStyleSheet(
-            "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;background-image: url("
-            + P + kPairPictures[i].normal + ");} QToolButton:hover {background-image: url(" + P
-            + kPairPictures[i].hovered + "); }");
+        setStyleSheetWhenShown(
+            icons[i], "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;background-image: url("
+                          + P + kPairPictures[i].normal + ");} QToolButton:hover {background-image: url(" + P
+                          + kPairPictures[i].hovered + "); }");
     }
-    ui->toolButton_4->setStyleSheet(
-        "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;border-image: url(" + P
-        + "Pair.png" + ");}");
+    setStyleSheetWhenShown(ui->toolButton_4,
+                           "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;border-image: url("
+                               + P + "Pair.png" + ");}");
     ui->CloseButton->setStyleSheet("QToolButton{border:0px;background-image: url(" + P + "exit_nr.png"
                                    + ");background-position:center;background-repeat:no-repeat;}"
                                      "QToolButton:hover{background-image: url("
