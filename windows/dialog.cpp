@@ -20,6 +20,7 @@
 #include "updataparam.h"
 #include "widgetfonts.h"
 
+#include <QBackingStore>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -408,6 +409,11 @@ void Dialog::SlotUpDataParam(int index)
                  origin.y() + 8 + (height() - notice->height()) / 2);
     qCDebug(lcDiagnostics) << "t1";
     notice->exec();
+    // Closed, the notice keeps no picture of itself: its window's buffer,
+    // 0.27 MB shared with the X server, shrinks to a pixel (the least the
+    // server makes) and takes the window's size again when it next shows.
+    if (QBackingStore *buffer = notice->backingStore())
+        buffer->resize(QSize(1, 1));
 }
 
 void Dialog::SlotAllLanguage(int index)
