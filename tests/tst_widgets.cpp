@@ -74,8 +74,11 @@ QImage tiledTestPicture()
 {
     QImage picture(53, 37, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, y < 20 ? qRgb(200, 210, 220) : qRgba(x * 4, y * 6, 90, x < 30 ? 255 : 128));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int alpha = x < 30 ? 255 : 128;
+            picture.setPixel(x, y, y < 16 ? (x < 32 ? qRgb(200, 210, 220) : qRgb(200, 210 - y, 220))
+                                   : y < 32 ? qRgba(x * 4, y * 6, 90, alpha) : qRgba(x * 4, 100, 90, alpha));
+        }
     }
     return picture;
 }

@@ -8,6 +8,13 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstring>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 PageBackground::PageBackground(QWidget *target, Placement placement)
     : QObject(target), m_target(target), m_placement(placement)
 {
@@ -116,10 +123,74 @@ PageBackground::SharedPicture PageBackground::readPicture(const QString &file)
     shown->whole = QPixmap::fromImage(std::move(decoded.whole));
     shown->size = decoded.size;
     shown->tileAt = std::move(decoded.tileAt);
-    shown->tiles.reserve(decoded.tiles.size());
-    for (QImage &tile : decoded.tiles)
-        shown->tiles.append(QPixmap::fromImage(std::move(tile)));
+    if (!decoded.tiles.isEmpty()) {
+        packTiles(decoded.tiles, shown.data());
+        decoded = Decoded();
+#ifdef __GLIBC__
+        // Read one by one and now packed, the tiles leave hundreds of small
+        // blocks free in the heap, which would stay resident there.
+        malloc_trim(0);
+#endif
+    }
     return shown;
+}
+
+namespace {
+
+// The tile as its one row (all its rows alike), its one column (each row of
+// one colour) or its one pixel; a null image when it is neither.
+QImage stripOf(const QImage &tile)
+{
+    const int w = tile.width();
+    bool rowsAlike = true;
+    bool rowsPlain = true;
+    for (int y = 0; y < tile.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(tile.constScanLine(y));
+        rowsAlike = rowsAlike && std::equal(row, row + w, reinterpret_cast<const QRgb *>(tile.constScanLine(0)));
+        rowsPlain = rowsPlain && std::all_of(row, row + w, [row](QRgb pixel) { return pixel == row[0]; });
+    }
+    if (!rowsAlike && !rowsPlain)
+        return QImage();
+    return tile.copy(0, 0, rowsPlain ? 1 : w, rowsAlike ? 1 : tile.height());
+}
+
+} // namespace
+
+void PageBackground::packTiles(const QVector<QImage> &tiles, Picture *shown)
+{
+    // A row for each height of what is kept of a tile (the last row and
+    // column of a picture's places are cut short), opaque or not.
+    QHash<int, int> rowOf;
+    QVector<QImage> kept(tiles.size());
+    QVector<QSize> rowSizes;
+    shown->tiles.resize(tiles.size());
+    for (int i = 0; i < tiles.size(); ++i) {
+        const QImage strip = stripOf(tiles.at(i));
+        kept[i] = strip.isNull() ? tiles.at(i) : strip;
+        const int key = kept.at(i).height() * 2 + (kept.at(i).hasAlphaChannel() ? 1 : 0);
+        if (!rowOf.contains(key)) {
+            rowOf.insert(key, rowSizes.size());
+            rowSizes.append(QSize(0, kept.at(i).height()));
+        }
+        Tile &tile = shown->tiles[i];
+        tile.row = rowOf.value(key);
+        QSize &size = rowSizes[tile.row];
+        tile.part = QRect(QPoint(size.width(), 0), kept.at(i).size());
+        size.rwidth() += kept.at(i).width();
+    }
+    QVector<QImage> rows(rowSizes.size());
+    for (auto key = rowOf.cbegin(); key != rowOf.cend(); ++key)
+        rows[key.value()] = QImage(rowSizes.at(key.value()), key.key() % 2 ? QImage::Format_ARGB32_Premultiplied
+                                                                          : QImage::Format_RGB32);
+    for (int i = 0; i < tiles.size(); ++i) {
+        const Tile &tile = shown->tiles.at(i);
+        QImage &row = rows[tile.row];
+        const QImage pixels = kept.at(i).convertToFormat(row.format());
+        for (int y = 0; y < pixels.height(); ++y)
+            std::memcpy(row.scanLine(y) + tile.part.x() * 4, pixels.constScanLine(y), size_t(pixels.width()) * 4);
+    }
+    for (QImage &row : rows)
+        shown->rows.append(QPixmap::fromImage(std::move(row)));
 }
 
 void PageBackground::paint(const Picture &shown, QPainter &painter, const QRect &exposed) const
@@ -141,9 +212,12 @@ void PageBackground::paint(const Picture &shown, QPainter &painter, const QRect 
     if (reached.isEmpty())
         return;
     for (int row = reached.top() / kTile; row <= reached.bottom() / kTile; ++row) {
-        for (int column = reached.left() / kTile; column <= reached.right() / kTile; ++column)
-            painter.drawPixmap(at + QPoint(column * kTile, row * kTile),
-                               shown.tiles.at(shown.tileAt.at(row * columns + column)));
+        for (int column = reached.left() / kTile; column <= reached.right() / kTile; ++column) {
+            const Tile &tile = shown.tiles.at(shown.tileAt.at(row * columns + column));
+            const QRect place = QRect(column * kTile, row * kTile, kTile, kTile) & QRect(QPoint(0, 0), shown.size);
+            // A row or column kept of the tile is stretched over its place.
+            painter.drawPixmap(place.translated(at), shown.rows.at(tile.row), tile.part);
+        }
     }
 }
 

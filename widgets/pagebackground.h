@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
@@ -19,7 +20,6 @@
 #include <thread>
 
 class QPainter;
-class QRect;
 class QWidget;
 
 // Paints a picture over the whole of a widget (the frame behind every page,
@@ -79,11 +79,21 @@ private:
         QVector<QImage> tiles;   // each distinct tile once
         QVector<int> tileAt;     // row by row, the index of each place's tile
     };
-    // The same as the toolkit paints it.
+    // The same as the toolkit paints it. The tiles are kept side by side in
+    // a few pictures, one for each height of tile, opaque (copied when
+    // drawn) or with see-through pixels (blended), rather than as hundreds
+    // of pictures each with its own bookkeeping; a tile whose rows are all
+    // alike, or each of one colour, is kept as that one row or column and
+    // drawn stretched.
+    struct Tile {
+        int row = 0;   // the picture of `rows` it lies in
+        QRect part;    // its place there
+    };
     struct Picture {
         QPixmap whole;
         QSize size;
-        QVector<QPixmap> tiles;
+        QVector<QPixmap> rows;
+        QVector<Tile> tiles;
         QVector<int> tileAt;
         bool isNull() const { return whole.isNull() && tiles.isEmpty(); }
     };
@@ -99,6 +109,7 @@ private:
     QPoint origin(const QSize &pictureSize) const;
     const Picture &picture(const QString &file);
     SharedPicture readPicture(const QString &file);
+    static void packTiles(const QVector<QImage> &tiles, Picture *shown);
     // The pictures shown now, by file, placement and widget size: each held
     // by the backgrounds that show it, and gone with the last of them.
     static QHash<QString, QWeakPointer<const Picture>> &shownPictures();
