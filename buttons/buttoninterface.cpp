@@ -14,6 +14,7 @@
 #include "popupmenu.h"
 #include "postmsg.h"
 #include "sensorcodes.h"
+#include "textpicture.h"
 #include "updaterepair.h"
 #include "worker.h"
 
@@ -231,6 +232,9 @@ Buttoninterface::Buttoninterface(QWidget *parent)
         "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(" + m_buttonColor
         + ";);border-image: url(" + m_macroPictureDir + "NewMacro.png" + ");}QToolButton:hover{border-image: url("
         + m_macroPictureDir + "NewMacroHover.png" + "); }");
+    // The macro editor's heading, the window's only bold text, is shown
+    // from a picture: no bold face is loaded for it.
+    new TextPicture(ui->label_7, m_macroPictureDir + "MacroTitle.png");
     // Never shown, so built once the window is up: its form and the fonts
     // its text needs would delay the first paint. It still connects to the
     // repair signals before the settings page's dialog, which is built

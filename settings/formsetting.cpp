@@ -75,9 +75,9 @@ FormSetting::FormSetting(QWidget *parent)
     const QString flag = "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;border-image: url(";
     ui->toolButton_2->setStyleSheet(flag + m_pictureDir + "Cn.png" + ");}");
     ui->toolButton->setStyleSheet(flag + m_pictureDir + "En.png" + ");}");
-    // Not chosen, the Chinese button's name is a picture: a window in
-    // another language then loads no CJK font for it.
-    m_chineseName = new TextPicture(ui->pushButton_2, m_pictureDir + "ChineseName.png");
+    // The Chinese button's name is a picture: a window in another language
+    // then loads no CJK font for it.
+    new TextPicture(ui->pushButton_2, m_pictureDir + "ChineseName.png");
 
     // A colour list shorter than three numbers falls back to the theme's
     // start value instead of breaking the style.
@@ -160,7 +160,6 @@ void FormSetting::highlightLanguage(int index)
     const QString chosen = QString::fromLatin1(kLanguageChosen).arg(m_selectColor);
     ui->pushButton->setStyleSheet(index == 0 ? chosen : QString::fromLatin1(kLanguageOther));
     ui->pushButton_2->setStyleSheet(index == 0 ? QString::fromLatin1(kLanguageOther) : chosen);
-    m_chineseName->setShown(index == 0);
 }
 
 void FormSetting::SlotAllLanguage(int index)

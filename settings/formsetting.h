@@ -32,7 +32,6 @@
 #include <memory>
 
 class QButtonGroup;
-class TextPicture;
 class QTimer;
 class UpDateRepair;
 class UpDateWarning;
@@ -220,7 +219,6 @@ private:
     QString m_textForeignMouse;
     std::unique_ptr<UpDateWarning> m_updateWarning;
     QButtonGroup *m_buttonGroup = nullptr;
-    TextPicture *m_chineseName = nullptr;
     QString m_buttonColor;
     // The product's selection colour: the chosen language's button.
     QString m_selectColor;

@@ -589,58 +589,51 @@ private slots:
         QCOMPARE(shown(true), expected);
     }
 
-    // A button paints the picture of its text where the picture names that
-    // text and its font's pixel size and is of the button's size, while it
-    // is to be shown; it then looks as its text drawn in the picture's
-    // colour (red here, where the style draws grey). Otherwise the button
-    // draws its text.
-    void buttonTextAsPicture_data()
+    // A label or a button paints the picture of its text, in its text
+    // colour, where the picture names that text and its font's pixel size
+    // and is of the widget's size; otherwise it draws its text. (The
+    // picture here shows another text, to tell which was painted.)
+    void textAsPicture_data()
     {
+        QTest::addColumn<bool>("label");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("painted");
-        QTest::newRow("the picture's text") << "Chinese" << 19 << 101 << true << true;
-        QTest::newRow("another text") << "Chinese!" << 19 << 101 << true << false;
-        QTest::newRow("another font size") << "Chinese" << 18 << 101 << true << false;
-        QTest::newRow("another button size") << "Chinese" << 19 << 100 << true << false;
-        QTest::newRow("not to be shown") << "Chinese" << 19 << 101 << false << false;
+        QTest::newRow("a button, the picture's text") << false << "Chinese" << 19 << 101 << true;
+        QTest::newRow("a label, the picture's text") << true << "Chinese" << 19 << 101 << true;
+        QTest::newRow("another text") << false << "Chinese!" << 19 << 101 << false;
+        QTest::newRow("another font size") << true << "Chinese" << 18 << 101 << false;
+        QTest::newRow("another widget size") << false << "Chinese" << 19 << 100 << false;
     }
-    void buttonTextAsPicture()
+    void textAsPicture()
     {
+        QFETCH(bool, label);
         QFETCH(QString, text);
         QFETCH(int, pixelSize);
         QFETCH(int, width);
-        QFETCH(bool, shown);
         QFETCH(bool, painted);
-        QFont font;
-        font.setPixelSize(19);
-        QImage picture(101, 41, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setFont(font);
-        painter.setPen(Qt::red);
-        painter.drawText(picture.rect(), Qt::AlignCenter | Qt::TextShowMnemonic, QStringLiteral("Chinese"));
-        painter.end();
-        setPictureText(&picture, QStringLiteral("Chinese"), 19);
+        const int flags = label ? int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight)
+                                : int(Qt::AlignCenter | Qt::TextShowMnemonic);
+        QImage picture = drawTextPicture(QSize(101, 41), QFont(), 19, flags, QStringLiteral("CHINESE"));
+        picture.setText(QStringLiteral("Text"), QStringLiteral("Chinese"));
         QTemporaryDir dir;
         const QString file = dir.filePath("Name.png");
         QVERIFY(picture.save(file));
 
-        const auto drawn = [&](const QString &colour, bool withPicture) {
-            QPushButton button;
-            QFont buttonFont;
-            buttonFont.setPixelSize(pixelSize);
-            button.setFont(buttonFont);
-            button.setStyleSheet("QPushButton{border:0px;background-image: transparent;color: " + colour + ";}");
-            button.setText(text);
-            button.resize(width, 41);
+        const auto drawn = [&](const QString &shown, bool withPicture) {
+            std::unique_ptr<QWidget> widget(label ? static_cast<QWidget *>(new QLabel(shown))
+                                                  : new QPushButton(shown));
+            QFont font;
+            font.setPixelSize(pixelSize);
+            widget->setFont(font);
+            widget->setStyleSheet("QLabel, QPushButton{border:0px;background-image: transparent;color: rgb(88,90,92);}");
+            widget->resize(width, 41);
             if (withPicture)
-                (new TextPicture(&button, file))->setShown(shown);
-            return button.grab().toImage();
+                new TextPicture(widget.get(), file);
+            return widget->grab().toImage();
         };
-        QCOMPARE(drawn("grey", true), drawn(painted ? "red" : "grey", false));
+        QCOMPARE(drawn(text, true), drawn(painted ? QStringLiteral("CHINESE") : text, false));
     }
 };
 

@@ -27,33 +27,18 @@ QImage languageBadge(const QString &text)
     return img;
 }
 
-// The language button's text as the page draws it (the form's font, in the
-// grey of the language not chosen, centred in the button), for a window
-// whose own texts need no CJK font: it shows this picture instead of
-// loading that font. The picture names its text and the size of the font
-// drawn, so that the program shows it only in their place.
-QImage languageName(const QString &text)
-{
-    QImage img = canvas(101, 41);
-    const double pixelSize = 14.0 * 96.0 / 72.0;   // 14 points as the program scales them
-    QFont f(QString::fromUtf8("\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91"));
-    f.setPointSizeF(pixelSize * 72.0 / img.logicalDpiY());
-    QPainter p(&img);
-    p.setFont(f);
-    p.setPen(QColor(88, 90, 92));
-    p.drawText(img.rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text);
-    p.end();
-    setPictureText(&img, text, pixelSize);
-    return img;
-}
-
 } // namespace
 
 QUZ_PICTURE_FOLDER(formsettingpage, "FormSetting")
 {
     bool ok = savePng(languageBadge(QStringLiteral("EN")), dir + "/En.png");
     ok &= savePng(languageBadge(QString::fromUtf8("\xE4\xB8\xAD")), dir + "/Cn.png");
-    ok &= savePng(languageName(QString::fromUtf8("\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87")),
+    // The Chinese language button's text as the page draws it (the form's
+    // font, centred in the button): a window in another language shows it
+    // from this picture, loading no CJK font for it.
+    QFont face(QString::fromUtf8("\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91"));
+    ok &= savePng(drawTextPicture(QSize(101, 41), face, 14 * 96.0 / 72.0, Qt::AlignCenter | Qt::TextShowMnemonic,
+                                  QString::fromUtf8("\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87")),
                   dir + "/ChineseName.png");
     ok &= savePng(roundedButton(150, 26, QColor(232, 96, 28), Qt::transparent, 6), dir + "/WaitUpdate.png");
     ok &= savePng(roundedButton(150, 26, QColor(244, 124, 58), Qt::transparent, 6), dir + "/WaitUpdateHover.png");
