@@ -2,6 +2,7 @@
 #include "exeisrun.h"
 #include "globals.h"
 #include "keyhooklayer.h"
+#include "languageloader.h"
 #include "macrosettings.h"
 #include "postmsg.h"
 #include "screenmetrics.h"
@@ -49,6 +50,9 @@ int main(int argc, char *argv[])
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     std::thread fontConfiguration = startLoadingFontConfiguration();
     QApplication app(argc, argv);
+    // The window's first need of them comes after the window icon, the
+    // program font and the instance check: read meanwhile.
+    startReadingLanguageFiles();
     if (fontConfiguration.joinable())
         fontConfiguration.join();
     // The desktop entry finds the program's windows by this class, whether
@@ -67,6 +71,7 @@ int main(int argc, char *argv[])
     // segment of a process that was killed is recognised by the next start.
     QSharedMemory *instanceMarker = new QSharedMemory(instanceMarkerKey());
     if (!claimInstanceMarker(*instanceMarker)) {
+        LanguageLoader().LanguageTextLoader();
         ExeIsRun *notice = new ExeIsRun(nullptr);
         notice->exec();
         delete notice;
