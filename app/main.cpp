@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSharedMemory>
 
 #include <thread>
@@ -59,7 +61,13 @@ int main(int argc, char *argv[])
     // the program was started as its file ("Quzmar") or its link ("quzmar");
     // task bars and window switchers show the icon.
     QCoreApplication::setApplicationName(QStringLiteral("quzmar"));
-    QApplication::setWindowIcon(QIcon(programDir() + QStringLiteral("/Picture/Dialog/Logo.png")));
+    QImage logo;
+    std::thread logoReader = startReadingPicture(programDir() + QStringLiteral("/Picture/Dialog/Logo.png"), &logo);
+    // Set before any window shows.
+    const auto giveWindowsTheLogo = [&logo, &logoReader] {
+        logoReader.join();
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(logo)));
+    };
     registerDeviceMetaTypes();
     // Key entry hears keys through hooks fed from every window's key events.
     installLowLevelKeyEventFilter();
@@ -72,6 +80,7 @@ int main(int argc, char *argv[])
     QSharedMemory *instanceMarker = new QSharedMemory(instanceMarkerKey());
     if (!claimInstanceMarker(*instanceMarker)) {
         LanguageLoader().LanguageTextLoader();
+        giveWindowsTheLogo();
         ExeIsRun *notice = new ExeIsRun(nullptr);
         notice->exec();
         delete notice;
@@ -81,6 +90,7 @@ int main(int argc, char *argv[])
     // The window lives until the process ends.
     DialogMain *window = new DialogMain(nullptr);
     scaleWidgetFonts(window, fontFactor);
+    giveWindowsTheLogo();
     window->show();
 
     if (MacroSettings::instance()->readString(QStringLiteral("AutoMin"), QStringLiteral("Enable")).toInt() == 1
