@@ -534,35 +534,38 @@ private slots:
     // it replaces showed: centred (cut off on both sides where the picture
     // is larger, by an odd difference too) or stretched to another size;
     // so does a device card, a tool button. A second widget showing the
-    // picture takes it from the first, not from the file again.
+    // picture takes it from the first, not from the file again; a frame
+    // shown again after it was hidden reads its picture anew.
     void framePictureShowsWhatItsStyleSheetShowed_data()
     {
         QTest::addColumn<QSize>("frameSize");
         QTest::addColumn<bool>("stretch");
         QTest::addColumn<bool>("card");
-        QTest::addColumn<bool>("second");
-        QTest::newRow("centred, the picture's size") << QSize(53, 37) << false << false << false;
-        QTest::newRow("centred, smaller frame") << QSize(40, 30) << false << false << false;
-        QTest::newRow("centred, larger frame") << QSize(70, 44) << false << false << false;
-        QTest::newRow("centred, larger by odd sizes") << QSize(71, 45) << false << false << false;
-        QTest::newRow("stretched, the picture's size") << QSize(53, 37) << true << false << false;
-        QTest::newRow("stretched, another size") << QSize(90, 20) << true << false << false;
-        QTest::newRow("card, centred") << QSize(53, 37) << false << true << false;
-        QTest::newRow("card, stretched") << QSize(53, 37) << true << true << false;
-        QTest::newRow("second card, the file gone") << QSize(53, 37) << false << true << true;
+        QTest::addColumn<QString>("before");   // "second": by a second widget, the file gone; "hidden": file changed
+        QTest::newRow("centred, the picture's size") << QSize(53, 37) << false << false << "";
+        QTest::newRow("centred, smaller frame") << QSize(40, 30) << false << false << "";
+        QTest::newRow("centred, larger frame") << QSize(70, 44) << false << false << "";
+        QTest::newRow("centred, larger by odd sizes") << QSize(71, 45) << false << false << "";
+        QTest::newRow("stretched, the picture's size") << QSize(53, 37) << true << false << "";
+        QTest::newRow("stretched, another size") << QSize(90, 20) << true << false << "";
+        QTest::newRow("card, centred") << QSize(53, 37) << false << true << "";
+        QTest::newRow("card, stretched") << QSize(53, 37) << true << true << "";
+        QTest::newRow("second card, the file gone") << QSize(53, 37) << false << true << "second";
+        QTest::newRow("shown again, the file changed") << QSize(53, 37) << false << true << "hidden";
     }
     void framePictureShowsWhatItsStyleSheetShowed()
     {
         QFETCH(QSize, frameSize);
         QFETCH(bool, stretch);
         QFETCH(bool, card);
-        QFETCH(bool, second);
-        QImage picture = tiledTestPicture();
+        QFETCH(QString, before);
         QTemporaryDir dir;
         const QString file = dir.filePath("Back.png");
-        QVERIFY(picture.save(file));
+        const QString changed = dir.filePath("Changed.png");
+        QVERIFY(tiledTestPicture().save(file));
+        QVERIFY(tiledTestPicture().mirrored(true, false).save(changed));
 
-        const auto shown = [&](bool tiled) {
+        const auto shown = [&](bool tiled, const QString &picture) {
             QWidget window;
             window.setObjectName("Window");
             window.setStyleSheet("#Window{background-color: rgb(10,20,30);}");
@@ -571,22 +574,31 @@ private slots:
             frame->setObjectName("Frame");
             frame->setGeometry(QRect(QPoint(0, 0), frameSize));
             if (tiled)
-                showFramePicture(frame.get(), file, stretch ? PageBackground::Stretch : PageBackground::Centre);
+                showFramePicture(frame.get(), picture, stretch ? PageBackground::Stretch : PageBackground::Centre);
             else
                 frame->setStyleSheet("#Frame{border:0px;background-position:center;background-repeat:no-repeat;"
-                                     + QString(stretch ? "border-image" : "background-image") + ": url(" + file + ");}");
+                                     + QString(stretch ? "border-image" : "background-image") + ": url(" + picture
+                                     + ");}");
             window.resize(frameSize);
+            if (tiled && before == "hidden") {
+                window.show();
+                window.grab();
+                frame->hide();
+                QFile::remove(picture);
+                QFile::copy(changed, picture);
+                frame->show();
+            }
             return window.grab().toImage();
         };
-        const QImage expected = shown(false);
+        const QImage expected = shown(false, before == "hidden" ? changed : file);
         QWidget first;
         first.resize(frameSize);
         showFramePicture(&first, file, stretch ? PageBackground::Stretch : PageBackground::Centre);
-        if (second) {
+        if (before == "second") {
             first.grab();
             QVERIFY(QFile::remove(file));
         }
-        QCOMPARE(shown(true), expected);
+        QCOMPARE(shown(true, file), expected);
     }
 
     // A label or a button paints the picture of its text, in its text

@@ -46,6 +46,9 @@ void PageBackground::show(const QString &file)
     if (file == m_file)
         return;
     m_file = file;
+    // The picture shown before is not kept: a page background held for a
+    // page not shown.
+    m_pictures.clear();
     m_target->update();
 }
 
@@ -232,6 +235,8 @@ QPoint PageBackground::origin(const QSize &pictureSize) const
 
 bool PageBackground::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_target && event->type() == QEvent::Hide)
+        m_pictures.clear();
     if (watched == m_target && event->type() == QEvent::Paint && !m_file.isEmpty()) {
         const Picture &shown = picture(m_file);
         if (!shown.isNull()) {

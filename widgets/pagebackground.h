@@ -31,8 +31,11 @@ class QWidget;
 // page switch. Here a switch only repaints, and each picture is decoded once,
 // ahead of time on a thread of its own where it can be.
 //
-// Widgets that show the same picture at the same size share it (the two
-// cards of a model on the device list).
+// A picture is kept while its widget shows it: one replaced by another (the
+// list's background once the device page shows), or on a widget hidden,
+// goes, and is read again from its tiles when shown again. Widgets that
+// show the same picture at the same size share it (the two cards of a
+// model on the device list).
 //
 // A picture painted one to one (of the widget's own size, as the page and
 // dialog backgrounds are, or centred) is kept as tiles of kTile by kTile
