@@ -23,7 +23,7 @@ bool TextPicture::fits()
         m_text = reader.text(QStringLiteral("Text"));
         m_pixelSize = reader.text(QStringLiteral("PixelSize")).toDouble();
         if (!m_text.isEmpty())
-            m_shape = reader.read().convertToFormat(QImage::Format_ARGB32);
+            m_shape = reader.read().convertToFormat(QImage::Format_Alpha8);
     }
     // The size the font is scaled to (a point size on a screen of whole dots
     // per inch) may miss the picture's by a hair, which no eye tells.
@@ -45,11 +45,10 @@ bool TextPicture::eventFilter(QObject *watched, QEvent *event)
         m_tint = tint;
         m_tinted = QImage(m_shape.size(), QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < m_shape.height(); ++y) {
-            const QRgb *shape = reinterpret_cast<const QRgb *>(m_shape.constScanLine(y));
+            const uchar *shape = m_shape.constScanLine(y);
             QRgb *tinted = reinterpret_cast<QRgb *>(m_tinted.scanLine(y));
             for (int x = 0; x < m_shape.width(); ++x)
-                tinted[x] = qPremultiply(qRgba(qRed(tint), qGreen(tint), qBlue(tint),
-                                               qAlpha(shape[x]) * qAlpha(tint) / 255));
+                tinted[x] = qPremultiply(qRgba(qRed(tint), qGreen(tint), qBlue(tint), shape[x] * qAlpha(tint) / 255));
         }
     }
     QPainter painter(m_widget);
