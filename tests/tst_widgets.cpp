@@ -535,13 +535,14 @@ private slots:
     // is larger, by an odd difference too) or stretched to another size;
     // so does a device card, a tool button. A second widget showing the
     // picture takes it from the first, not from the file again; a frame
-    // shown again after it was hidden reads its picture anew.
+    // shown again after it was hidden reads its picture anew; a paint of
+    // parts of the frame (two in one see-through tile) paints those alone.
     void framePictureShowsWhatItsStyleSheetShowed_data()
     {
         QTest::addColumn<QSize>("frameSize");
         QTest::addColumn<bool>("stretch");
         QTest::addColumn<bool>("card");
-        QTest::addColumn<QString>("before");   // "second": by a second widget, the file gone; "hidden": file changed
+        QTest::addColumn<QString>("before");   // "second" (widget, the file gone), "hidden", "parts"
         QTest::newRow("centred, the picture's size") << QSize(53, 37) << false << false << "";
         QTest::newRow("centred, smaller frame") << QSize(40, 30) << false << false << "";
         QTest::newRow("centred, larger frame") << QSize(70, 44) << false << false << "";
@@ -552,6 +553,7 @@ private slots:
         QTest::newRow("card, stretched") << QSize(53, 37) << true << true << "";
         QTest::newRow("second card, the file gone") << QSize(53, 37) << false << true << "second";
         QTest::newRow("shown again, the file changed") << QSize(53, 37) << false << true << "hidden";
+        QTest::newRow("centred, painted in parts") << QSize(53, 37) << false << false << "parts";
     }
     void framePictureShowsWhatItsStyleSheetShowed()
     {
@@ -587,6 +589,12 @@ private slots:
                 QFile::remove(picture);
                 QFile::copy(changed, picture);
                 frame->show();
+            }
+            if (before == "parts") {
+                QImage parts(frameSize, QImage::Format_ARGB32_Premultiplied);
+                parts.fill(Qt::black);
+                window.render(&parts, QPoint(), QRegion(2, 2, 5, 5) + QRegion(33, 17, 3, 3) + QRegion(40, 25, 3, 3));
+                return parts;
             }
             return window.grab().toImage();
         };

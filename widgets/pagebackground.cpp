@@ -196,7 +196,7 @@ void PageBackground::packTiles(const QVector<QImage> &tiles, Picture *shown)
         shown->rows.append(QPixmap::fromImage(std::move(row)));
 }
 
-void PageBackground::paint(const Picture &shown, QPainter &painter, const QRect &exposed) const
+void PageBackground::paint(const Picture &shown, QPainter &painter, const QRegion &exposed) const
 {
     if (shown.tiles.isEmpty()) {
         if (m_placement == Stretch) {
@@ -208,18 +208,27 @@ void PageBackground::paint(const Picture &shown, QPainter &painter, const QRect 
         }
         return;
     }
-    // Only the tiles the paint reaches, in the picture's own places.
+    // Only the tiles the paint reaches, in the picture's own places, part by
+    // part of the exposed area (the widgets a page refresh changes lie
+    // scattered over the page): each part clipped to itself, as the parts
+    // do not overlap.
     const QPoint at = origin(shown.size);
     const int columns = (shown.size.width() + kTile - 1) / kTile;
-    const QRect reached = exposed.translated(-at) & QRect(QPoint(0, 0), shown.size);
-    if (reached.isEmpty())
-        return;
-    for (int row = reached.top() / kTile; row <= reached.bottom() / kTile; ++row) {
-        for (int column = reached.left() / kTile; column <= reached.right() / kTile; ++column) {
-            const Tile &tile = shown.tiles.at(shown.tileAt.at(row * columns + column));
-            const QRect place = QRect(column * kTile, row * kTile, kTile, kTile) & QRect(QPoint(0, 0), shown.size);
-            // A row or column kept of the tile is stretched over its place.
-            painter.drawPixmap(place.translated(at), shown.rows.at(tile.row), tile.part);
+    const QRect whole(QPoint(0, 0), shown.size);
+    const bool inParts = exposed.rectCount() > 1;
+    for (const QRect &part : exposed) {
+        const QRect reached = part.translated(-at) & whole;
+        if (reached.isEmpty())
+            continue;
+        if (inParts)
+            painter.setClipRect(part);
+        for (int row = reached.top() / kTile; row <= reached.bottom() / kTile; ++row) {
+            for (int column = reached.left() / kTile; column <= reached.right() / kTile; ++column) {
+                const Tile &tile = shown.tiles.at(shown.tileAt.at(row * columns + column));
+                const QRect place = QRect(column * kTile, row * kTile, kTile, kTile) & whole;
+                // A row or column kept of the tile is stretched over its place.
+                painter.drawPixmap(place.translated(at), shown.rows.at(tile.row), tile.part);
+            }
         }
     }
 }
@@ -241,7 +250,7 @@ bool PageBackground::eventFilter(QObject *watched, QEvent *event)
         const Picture &shown = picture(m_file);
         if (!shown.isNull()) {
             QPainter painter(m_target);
-            paint(shown, painter, static_cast<QPaintEvent *>(event)->rect());
+            paint(shown, painter, static_cast<QPaintEvent *>(event)->region());
         }
     }
     return QObject::eventFilter(watched, event);

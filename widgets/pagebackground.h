@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
@@ -116,7 +117,7 @@ private:
     // The pictures shown now, by file, placement and widget size: each held
     // by the backgrounds that show it, and gone with the last of them.
     static QHash<QString, QWeakPointer<const Picture>> &shownPictures();
-    void paint(const Picture &shown, QPainter &painter, const QRect &exposed) const;
+    void paint(const Picture &shown, QPainter &painter, const QRegion &exposed) const;
 
     QWidget *m_target;
     Placement m_placement;
