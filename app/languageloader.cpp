@@ -204,12 +204,46 @@ QString LanguageLoader::netFilePath()
     return programDir() + QStringLiteral("/Language/Net.xml");
 }
 
+namespace {
+
+std::thread &languageFileReader()
+{
+    static std::thread reader;
+    return reader;
+}
+
+QStringList languageFilePaths()
+{
+    QStringList paths;
+    for (int i = 0; i < kLanguageFileCount; ++i)
+        paths << LanguageLoader::languageFilePath(i);
+    return paths << LanguageLoader::netFilePath();
+}
+
+} // namespace
+
+void startReadingLanguageFiles()
+{
+    // The paths are taken here: the program folder is the toolkit's to tell.
+    const QStringList paths = languageFilePaths();
+    languageFileReader() = std::thread([paths] { LanguageLoader().readFiles(paths); });
+}
+
 void LanguageLoader::LanguageTextLoader()
 {
-    for (int i = 0; i <= kLanguageFileCount; ++i) {
-        const bool net = i == kLanguageFileCount;
-        const QString path = net ? netFilePath() : languageFilePath(i);
-        QFile file(path);
+    std::thread &reader = languageFileReader();
+    if (reader.joinable()) {
+        reader.join();
+        return;
+    }
+    readFiles(languageFilePaths());
+}
+
+void LanguageLoader::readFiles(const QStringList &paths)
+{
+    for (int i = 0; i < paths.size(); ++i) {
+        const bool net = i == paths.size() - 1;
+        QFile file(paths.at(i));
         // A missing file ends the load: later languages and Net.xml stay
         // unread, so the language index keeps matching the file number.
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -231,7 +265,7 @@ void LanguageLoader::loadFile(const QString &rootName)
             if (m_reader.name() == rootName) {
                 loadLanguagePage();
             } else {
-                m_reader.raiseError(QObject::tr("Not a labels file"));
+                m_reader.raiseError(QStringLiteral("Not a labels file"));
             }
         } else {
             m_reader.readNext();

@@ -12,6 +12,8 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <thread>
+
 // One page element of the language files: its name, its keys in position
 // order (the last one ends an entry) and the table it fills.
 struct LanguagePage {
@@ -31,7 +33,8 @@ class LanguageLoader
 public:
     // Reads every language file in order, then Net.xml. The first file that
     // cannot be opened ends the whole load. Call once, before any window
-    // reads a table.
+    // reads a table. After startReadingLanguageFiles(), it waits for that
+    // reading to end instead.
     void LanguageTextLoader();
 
     // programDir() + "/Language/<n>-<Name>.xml"; empty for an index outside
@@ -39,6 +42,10 @@ public:
     static QString languageFilePath(int index);
     // programDir() + "/Language/Net.xml".
     static QString netFilePath();
+
+    // Reads these files in order as LanguageTextLoader() reads the program
+    // folder's: the languages, then Net.xml (the last one).
+    void readFiles(const QStringList &paths);
 
 private:
     void loadFile(const QString &rootName);
@@ -48,6 +55,11 @@ private:
 
     QXmlStreamReader m_reader;
 };
+
+// Starts reading the language files on a thread of their own, so that they
+// are read while the toolkit starts; LanguageTextLoader() then waits for it.
+// Nothing may read a table before that.
+void startReadingLanguageFiles();
 
 // Empties all 32 tables (the state before the first load).
 void clearLanguageTables();

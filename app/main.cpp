@@ -2,6 +2,7 @@
 #include "exeisrun.h"
 #include "globals.h"
 #include "keyhooklayer.h"
+#include "languageloader.h"
 #include "macrosettings.h"
 #include "postmsg.h"
 #include "screenmetrics.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSharedMemory>
 
 #include <thread>
@@ -49,13 +52,22 @@ int main(int argc, char *argv[])
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     std::thread fontConfiguration = startLoadingFontConfiguration();
     QApplication app(argc, argv);
+    // The window's first need of them comes after the window icon, the
+    // program font and the instance check: read meanwhile.
+    startReadingLanguageFiles();
     if (fontConfiguration.joinable())
         fontConfiguration.join();
     // The desktop entry finds the program's windows by this class, whether
     // the program was started as its file ("Quzmar") or its link ("quzmar");
     // task bars and window switchers show the icon.
     QCoreApplication::setApplicationName(QStringLiteral("quzmar"));
-    QApplication::setWindowIcon(QIcon(programDir() + QStringLiteral("/Picture/Dialog/Logo.png")));
+    QImage logo;
+    std::thread logoReader = startReadingPicture(programDir() + QStringLiteral("/Picture/Dialog/Logo.png"), &logo);
+    // Set before any window shows.
+    const auto giveWindowsTheLogo = [&logo, &logoReader] {
+        logoReader.join();
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(logo)));
+    };
     registerDeviceMetaTypes();
     // Key entry hears keys through hooks fed from every window's key events.
     installLowLevelKeyEventFilter();
@@ -67,6 +79,8 @@ int main(int argc, char *argv[])
     // segment of a process that was killed is recognised by the next start.
     QSharedMemory *instanceMarker = new QSharedMemory(instanceMarkerKey());
     if (!claimInstanceMarker(*instanceMarker)) {
+        LanguageLoader().LanguageTextLoader();
+        giveWindowsTheLogo();
         ExeIsRun *notice = new ExeIsRun(nullptr);
         notice->exec();
         delete notice;
@@ -76,6 +90,7 @@ int main(int argc, char *argv[])
     // The window lives until the process ends.
     DialogMain *window = new DialogMain(nullptr);
     scaleWidgetFonts(window, fontFactor);
+    giveWindowsTheLogo();
     window->show();
 
     if (MacroSettings::instance()->readString(QStringLiteral("AutoMin"), QStringLiteral("Enable")).toInt() == 1

@@ -262,6 +262,11 @@ void releaseInstanceMarker(QSharedMemory *marker)
     delete marker;
 }
 
+std::thread startReadingPicture(const QString &file, QImage *picture)
+{
+    return std::thread([file, picture] { *picture = QImage(file); });
+}
+
 std::thread startLoadingFontConfiguration()
 {
 #ifdef QUZ_HAVE_FONTCONFIG

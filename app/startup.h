@@ -5,6 +5,7 @@
 // main() so each can be exercised on its own.
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <thread>
@@ -37,6 +38,12 @@ float fontFactorForDpi(double dpi);
 // Join the thread before anything uses fonts. Without fontconfig it returns
 // a thread that was never started.
 std::thread startLoadingFontConfiguration();
+
+// Reads a picture file into `picture` on a thread of its own. The first
+// picture the program reads also loads the toolkit's image plugins (some 2
+// million instructions): read beside the window's building, the window icon
+// takes them off the start's path. Join before using the picture.
+std::thread startReadingPicture(const QString &file, QImage *picture);
 
 // The key of the segment that marks a running instance.
 QString instanceMarkerKey();

@@ -57,7 +57,7 @@ DEFAULT_BUILD_DIR = os.path.join(ROOT, "build-bench")
 # at most these multiples of its figures. The click target is for the
 # program's own work: the device list's fixed pause (LIST_PAUSE_MS) comes
 # off before comparing.
-RATIO_TARGETS = {"start_ms": 2.0, "start_cpu_ms": 2.5, "rss_mb": 1.7}
+RATIO_TARGETS = {"start_ms": 1.5, "start_cpu_ms": 2.5, "rss_mb": 1.5}
 TARGETS = {"click_ms": 50.0, "idle_cpu_pct": 1.0}
 # The start with the user's macros against the start without any, and the
 # device page with its macro list shown after the page switch.
@@ -91,14 +91,17 @@ paired=3A 52 07
 KNOWN_MESSAGES = ("Unknown property transition",)
 
 
-def launch(binary, time_scale, offscreen, timeout, idle_s, macros=0):
+def launch(binary, time_scale, offscreen, timeout, idle_s, macros=0, language=0):
     """Starts the binary as the benchmark does, with `macros` macro files in
-    the user's macro folder, and returns its "bench" figures, the Qt
-    warnings it printed, its exit code, its standard error and the time it
-    started (s since the epoch)."""
+    the user's macro folder and `language` chosen, and returns its "bench"
+    figures, the Qt warnings it printed, its exit code, its standard error
+    and the time it started (s since the epoch)."""
     home = tempfile.mkdtemp(prefix="quzbench.")
     macro_dir = os.path.join(home, "AppData", "Local", "Quzmar", "usersetting", "MacroPage")
     os.makedirs(macro_dir)
+    if language:
+        with open(os.path.join(home, "AppData", "Local", "Quzmar", "Macro.ini"), "w") as f:
+            f.write("[Language]\nLanguage=%d\n" % language)
     for i in range(macros):
         with open(os.path.join(macro_dir, "Macro %03d.ini" % i), "w") as f:
             f.write(MACRO_FILE)
@@ -181,8 +184,8 @@ def start_figures(figures, started):
     }
 
 
-def program_run(binary, time_scale, offscreen, timeout, idle_s, macros=0):
-    figures, warnings, code, stderr, started = launch(binary, time_scale, offscreen, timeout, idle_s, macros)
+def program_run(binary, time_scale, offscreen, timeout, idle_s, macros=0, language=0):
+    figures, warnings, code, stderr, started = launch(binary, time_scale, offscreen, timeout, idle_s, macros, language)
     if "error" in figures or "click-to-filled-ms" not in figures or "rss-kb" not in figures:
         raise RuntimeError("run failed (exit %d):\n%s" % (code, stderr[-3000:]))
     if idle_s > 0 and figures.get("idle-on-device-page") != "1":
@@ -313,6 +316,7 @@ def main():
     ap.add_argument("--before", metavar="BUILD_DIR",
                     help="another benchmark build folder (an earlier program) run in the same rounds and "
                          "printed beside this one")
+    ap.add_argument("--language", type=int, default=0, help="the language the program starts in (0 English, 1 Chinese)")
     ap.add_argument("--offscreen", action="store_true", help="offscreen platform instead of Xvfb")
     ap.add_argument("--timeout", type=float, default=60.0, help="seconds per run, on top of the idle time")
     args = ap.parse_args()
@@ -339,18 +343,18 @@ def main():
     steps = [lambda: empties.append(empty_run(empty, args.offscreen, args.timeout))]
     for name, path in binaries:
         steps.append(lambda name=name, path=path: programs[name].append(
-            program_run(path, args.time_scale, args.offscreen, args.timeout + args.idle, args.idle)))
+            program_run(path, args.time_scale, args.offscreen, args.timeout + args.idle, args.idle, 0, args.language)))
         if args.macros > 0:
             steps.append(lambda name=name, path=path: macro_runs[name].append(
-                program_run(path, args.time_scale, args.offscreen, args.timeout, 0, args.macros)))
+                program_run(path, args.time_scale, args.offscreen, args.timeout, 0, args.macros, args.language)))
     for i in range(args.runs):
         shift = i % len(steps)
         for step in steps[shift:] + steps[:shift]:
             step()
 
     print("Quzmar benchmark: %d rounds of the empty window and the program, %s, simulated device time scale %g, "
-          "load average %s" % (args.runs, "offscreen" if args.offscreen else "X11 (Xvfb)", args.time_scale,
-                               " ".join("%.2f" % x for x in os.getloadavg())))
+          "language %d, load average %s" % (args.runs, "offscreen" if args.offscreen else "X11 (Xvfb)", args.time_scale,
+                                            args.language, " ".join("%.2f" % x for x in os.getloadavg())))
     ok = True
     for name, _ in binaries:
         good = report(name, programs[name], empties, macro_runs[name], args)

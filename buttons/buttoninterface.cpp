@@ -14,6 +14,7 @@
 #include "popupmenu.h"
 #include "postmsg.h"
 #include "sensorcodes.h"
+#include "textpicture.h"
 #include "updaterepair.h"
 #include "worker.h"
 
@@ -231,6 +232,9 @@ Buttoninterface::Buttoninterface(QWidget *parent)
         "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(" + m_buttonColor
         + ";);border-image: url(" + m_macroPictureDir + "NewMacro.png" + ");}QToolButton:hover{border-image: url("
         + m_macroPictureDir + "NewMacroHover.png" + "); }");
+    // The macro editor's heading, the window's only bold text, is shown
+    // from a picture: no bold face is loaded for it.
+    new TextPicture(ui->label_7, m_macroPictureDir + "MacroTitle.png");
     // Never shown, so built once the window is up: its form and the fonts
     // its text needs would delay the first paint. It still connects to the
     // repair signals before the settings page's dialog, which is built
@@ -592,6 +596,9 @@ void Buttoninterface::setMacroEditorTexts(int index)
 void Buttoninterface::SlotSetStyle(int index)
 {
     Q_UNUSED(index);
+    // Many of the macro editor's widgets show only at times (the recording
+    // button, the event fields and their add buttons): each takes its style
+    // when it shows, the others at once.
     m_buttonColor = themeRgbTriple(g_themeButtonColor);
     m_buttonPictureDir = programDir() + "/Picture/Buttoninterface/";
     const QString &M = m_macroPictureDir;
@@ -600,7 +607,8 @@ void Buttoninterface::SlotSetStyle(int index)
     // The box takes the theme's combo background, as the other lists do: its
     // text colour is the theme's, which is dark on the light pages.
     const QString comboBack = themeRgbTriple(g_themeComboxBackGroundColor);
-    ui->ChooseEvent->setStyleSheet(
+    setStyleSheetWhenShown(
+        ui->ChooseEvent,
         "QComboBox{border: 1px solid rgb(198,209,216); color: rgb(" + themeRgbTriple(g_themeComboxTextColor)
         + ");   border-radius: 4px;   background-color: rgb(" + comboBack
         + ");}QComboBox::drop-down:button{border-radius:5px; background:rgb(" + comboBack
@@ -611,49 +619,52 @@ void Buttoninterface::SlotSetStyle(int index)
     ui->ChooseEvent->setMaxVisibleItems(5);
     giveListView(ui->ChooseEvent);
 
-    ui->Save->setStyleSheet("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb("
-                            + m_buttonColor + ";);background-image: url(" + M + "Button.png" + ");}");
+    setStyleSheetWhenShown(ui->Save,
+                           "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb("
+                               + m_buttonColor + ";);background-image: url(" + M + "Button.png" + ");}");
     const QString labelStyle = "QLabel{color: rgb(" + label + ";);}";
     for (QLabel *l : {ui->label_5, ui->label_12, ui->label_3, ui->label_4, ui->label_8, ui->label_9, ui->label_14,
                       ui->label_10, ui->label_11, ui->label_6, ui->label_7, ui->Keydown, ui->KeyUp, ui->DelayEnter,
                       ui->LeftButton, ui->RightButton, ui->MidButton})
-        l->setStyleSheet(labelStyle);
+        setStyleSheetWhenShown(l, labelStyle);
     for (QCheckBox *box : {ui->AutoInsertDelay, ui->DefaultDelay, ui->ReUntilLoose, ui->ReUntilClick,
                            ui->ReUntilClick_2, ui->ReNumber})
-        box->setStyleSheet(macroCheckBoxStyle("QCheckBox{color: rgb(", label, M));
-    ui->StopRecord->setStyleSheet(
+        setStyleSheetWhenShown(box, macroCheckBoxStyle("QCheckBox{color: rgb(", label, M));
+    setStyleSheetWhenShown(
+        ui->StopRecord,
         "QPushButton{border:0px;background-position:center;background-repeat:no-repeat;text-align: center;color: rgb("
         + m_buttonColor + ";);background-image: url(" + M + "RECORD_dn.png"
         + ");}QPushButton:hover{background-image: url(" + M + "RECORD_hover.png" + "); }");
-    ui->StartRecord->setStyleSheet(
+    setStyleSheetWhenShown(
+        ui->StartRecord,
         "QPushButton{border:0px;text-align: center;background-position:center;background-repeat:no-repeat;color: rgb("
         + m_buttonColor + ";);background-image: url(" + M + "RECORD_nr.png"
         + ");}QPushButton:hover{background-image: url(" + M + "RECORD_ov.png" + "); }");
     const QString hintStyle = "QLabel{color: rgb(" + themeRgbTriple(g_themeDPISpinBoxborder) + ";);}";
     for (QLabel *l : {ui->Keydown_2, ui->KeyUp_2, ui->DelayEnter_2})
-        l->setStyleSheet(hintStyle);
-    ui->NumberEdit->setStyleSheet(QString::fromLatin1(kMacroSpinBoxStyle));
-    ui->lineEditDelay->setStyleSheet(QString::fromLatin1(kMacroSpinBoxStyle));
+        setStyleSheetWhenShown(l, hintStyle);
+    setStyleSheetWhenShown(ui->NumberEdit, QString::fromLatin1(kMacroSpinBoxStyle));
+    setStyleSheetWhenShown(ui->lineEditDelay, QString::fromLatin1(kMacroSpinBoxStyle));
     for (QPushButton *b : {ui->lineEditPress_2, ui->lineEditRelease_2, ui->lineEditDelay_2, ui->LeftButton_2,
                            ui->RightButton_2, ui->MidButton_2}) {
         const QString N = b->objectName();
-        b->setStyleSheet("#" + N + "{background-image: url(" + M + "add_btn_nr.png"
-                         + ");border:0px;background-position:center;background-repeat:no-repeat;}#" + N
-                         + ":hover{background-image: url(" + M + "add_btn_ov.png" + "); }");
+        setStyleSheetWhenShown(b, "#" + N + "{background-image: url(" + M + "add_btn_nr.png"
+                                      + ");border:0px;background-position:center;background-repeat:no-repeat;}#" + N
+                                      + ":hover{background-image: url(" + M + "add_btn_ov.png" + "); }");
     }
     const QString lineEditStyle = "QLineEdit{background-color: rgb(" + themeRgbTriple(g_themeButtonSpinBoxColor)
                                   + ");color: rgb(" + themeRgbTriple(g_themeLinEditColorSecond)
                                   + ";);border: 1px solid  rgb(" + themeRgbTriple(g_themeDPISpinBoxborder)
                                   + ";);}QLineEdit:hover{border: 1px solid  rgb("
                                   + themeRgbTriple(g_themeDPISpinBoxborderA) + ";);}";
-    ui->lineEditPress->setStyleSheet(lineEditStyle);
-    ui->lineEditRelease->setStyleSheet(lineEditStyle);
+    setStyleSheetWhenShown(ui->lineEditPress, lineEditStyle);
+    setStyleSheetWhenShown(ui->lineEditRelease, lineEditStyle);
     const struct {
         QListWidget *list;
         int itemHeight;
     } lists[] = {{ui->listWidgetHong, 32}, {ui->listWidgetKey, 34}};
     for (const auto &l : lists)
-        l.list->setStyleSheet(macroListStyle(l.list->objectName(), l.itemHeight));
+        setStyleSheetWhenShown(l.list, macroListStyle(l.list->objectName(), l.itemHeight));
 }
 
 void Buttoninterface::RepeatModeChanged()

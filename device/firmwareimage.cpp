@@ -129,9 +129,13 @@ FirmwareShelf readShelf(bool withBytes)
     const QDir folder(firmwareFolder());
     if (!folder.exists())
         return shelf;
-    const QStringList names =
-        folder.entryList(QStringList() << QStringLiteral("*.bin"), QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // Picked by their ending rather than by a name filter, which the
+    // toolkit matches with a regular expression engine the program
+    // otherwise never loads.
+    const QStringList names = folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString &name : names) {
+        if (!name.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
+            continue;
         ShelfImage image;
         image.path = folder.filePath(name);
         QFile file(image.path);

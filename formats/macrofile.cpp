@@ -71,7 +71,8 @@ QString macroFilePath(const QString &folder, const QString &name)
 QStringList listMacroNames(const QString &folder)
 {
     QDir dir(folder);
-    dir.setNameFilters({QStringLiteral("*.ini")});
+    // No name filter: the ending is checked below, and a filter is matched
+    // with a regular expression engine the program otherwise never loads.
     // Hidden files too: a name starting with a dot is still a macro.
     dir.setFilter(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::CaseSensitive);
     dir.setSorting(QDir::Name | QDir::IgnoreCase);

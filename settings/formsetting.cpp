@@ -12,6 +12,7 @@
 #include "mousesettings.h"
 #include "pagerepairdialog.h"
 #include "postmsg.h"
+#include "textpicture.h"
 #include "updaterepair.h"
 #include "updateengine.h"
 #include "updatewarning.h"
@@ -74,6 +75,9 @@ FormSetting::FormSetting(QWidget *parent)
     const QString flag = "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;border-image: url(";
     ui->toolButton_2->setStyleSheet(flag + m_pictureDir + "Cn.png" + ");}");
     ui->toolButton->setStyleSheet(flag + m_pictureDir + "En.png" + ");}");
+    // The Chinese button's name is a picture: a window in another language
+    // then loads no CJK font for it.
+    new TextPicture(ui->pushButton_2, m_pictureDir + "ChineseName.png");
 
     // A colour list shorter than three numbers falls back to the theme's
     // start value instead of breaking the style.

@@ -420,9 +420,12 @@ private slots:
         QVERIFY(!child<QCheckBox>("AutoInsertDelay")->isChecked());
     }
 
-    // The style slot follows the theme, whatever its argument.
+    // The style slot follows the theme, whatever its argument; a widget
+    // hidden at the time (the save button) takes the style when it shows.
     void styleFollowsTheThemeOnly()
     {
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         const auto sheets = [this]() {
             QStringList all;
             for (QWidget *w : page->findChildren<QWidget *>())
@@ -438,6 +441,8 @@ private slots:
         g_themeButtonColor = QStringList{"1", "2", "3"};
         g_themeLabelColor = QStringList{"4", "5", "6"};
         page->SlotSetStyle(0);
+        QVERIFY(child<QToolButton>("Save")->isHidden());
+        child<QToolButton>("Save")->show();
         QVERIFY(child<QToolButton>("Save")->styleSheet().contains("rgb(1,2,3;)"));
         QVERIFY(child<QLabel>("label_14")->styleSheet().contains("rgb(4,5,6;)"));
         QVERIFY(child<QCheckBox>("ReNumber")->styleSheet().contains("rgb(4,5,6;)"));

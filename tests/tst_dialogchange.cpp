@@ -16,6 +16,7 @@
 #include "languageloader.h"
 #include "macrosettings.h"
 #include "match.h"
+#include "pagebackground.h"
 #include "pagerepairdialog.h"
 #include "postmsg.h"
 #include "registry.h"
@@ -106,6 +107,12 @@ private:
     template <typename T> T *child(const char *name) { return page->findChild<T *>(QString::fromLatin1(name)); }
     QStackedWidget *stack() { return child<QStackedWidget>("stackedWidget"); }
     bool shown(const char *name) { return !child<QWidget>(name)->isHidden(); }
+    // The picture a card paints.
+    QString cardPicture(const char *name)
+    {
+        const PageBackground *picture = child<QToolButton>(name)->findChild<PageBackground *>();
+        return picture ? QFileInfo(picture->file()).fileName() : QString();
+    }
 
     QString pathOf(const char *id) { return QString::fromStdString(hidsim::pathOf(id)); }
 
@@ -547,7 +554,7 @@ private slots:
         QCOMPARE(QSet<QString>({g_shownDevices[0].devicePath, g_shownDevices[1].devicePath}),
                  QSet<QString>({pathOf("R1"), pathOf("M2")}));
         for (const char *name : {"btn0", "btn1"})
-            QVERIFY(child<QToolButton>(name)->styleSheet().contains("OnLine0.png"));
+            QCOMPARE(cardPicture(name), QStringLiteral("OnLine0.png"));
         QVERIFY(child<QLabel>("Unkonw1")->text().isEmpty());
         QCOMPARE(g_rateLabels.size(), 1);   // the 4K receiver's; a cable has none
 
@@ -556,11 +563,11 @@ private slots:
         hidsim::failNextAnswers(1000);
         DialogChange::updateDeviceIcon(1);
         QCOMPARE(child<QLabel>("Unkonw1")->text(), silent);
-        QVERIFY(child<QToolButton>("btn1")->styleSheet().contains("DisOnlin0.png"));
+        QCOMPARE(cardPicture("btn1"), QStringLiteral("DisOnlin0.png"));
         QVERIFY(shown("label1"));
         hidsim::failNextAnswers(0);
         QTRY_VERIFY(child<QLabel>("Unkonw1") && child<QLabel>("Unkonw1")->text().isEmpty());
-        QVERIFY(child<QToolButton>("btn1")->styleSheet().contains("OnLine0.png"));
+        QCOMPARE(cardPicture("btn1"), QStringLiteral("OnLine0.png"));
     }
 
     // ---- Page state -------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "updataparam.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -441,14 +442,16 @@ private slots:
     }
 
     // Each announcement decides the notice's read kind anew: a re-read flag
-    // must not stick to the next first read.
+    // must not stick to the next first read. Closed, the notice holds no
+    // window buffer; shown again, it is drawn whole.
     void reloadFlagFollowsEachAnnouncement()
     {
         UpDataParam *notice = frame->upDataParamNotice();
         QList<bool> seen;
         auto closeNotice = [notice, &seen] {
             QTimer::singleShot(50, [notice, &seen] {
-                seen << (QApplication::activeModalWidget() == notice);
+                seen << (QApplication::activeModalWidget() == notice
+                         && QTest::qWaitFor([notice] { return notice->backingStore()->size() == notice->size(); }));
                 notice->closeTimer()->stop();
                 notice->close();
             });
@@ -456,9 +459,11 @@ private slots:
         closeNotice();
         PostMsg::instance()->postUpDataParam(1);
         QVERIFY(notice->reloadMode);
+        QCOMPARE(notice->backingStore()->size(), QSize(1, 1));
         closeNotice();
         PostMsg::instance()->postUpDataParam(0);
         QVERIFY(!notice->reloadMode);
+        QCOMPARE(notice->backingStore()->size(), QSize(1, 1));
         closeNotice();
         PostMsg::instance()->postUpDataParam(2);
         QVERIFY(!notice->reloadMode);

@@ -117,11 +117,13 @@ private slots:
 
     // ---- Loading rules -------------------------------------------------
 
+    // Read on a thread of their own, as at start, and waited for.
     void filesGiveEntriesInFileOrder()
     {
         layOut({{fixture("lang-a.xml"), "0-English.xml"},
                 {fixture("lang-b.xml"), "1-China.xml"},
                 {fixture("net.xml"), "Net.xml"}});
+        startReadingLanguageFiles();
         load();
         QCOMPARE(g_langSameMacro.size(), 2);
         QCOMPARE(g_langSameMacro[0], QVector<QString>{"A same"});

@@ -21,11 +21,14 @@
 #include "pagerepairdialog.h"
 #include "postmsg.h"
 #include "registry.h"
+#include "screenmetrics.h"
 #include "settingsbench.h"
+#include "startup.h"
 #include "testsupport.h"
 #include "updaterepair.h"
 #include "updateengine.h"
 #include "updatetraces.h"
+#include "widgetfonts.h"
 #include "worker.h"
 
 #include <QDeadlineTimer>
@@ -103,6 +106,8 @@ private slots:
         removeUpdateFailInfo();
         folder.reset(new FirmwareProgramFolder);
         page.reset(new FormSetting);
+        // With the fonts the program gives the page.
+        scaleWidgetFonts(page.get(), fontFactorForDpi(logicalScreenDpi()));
         page->buildUpdateDialogs();
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -399,6 +404,12 @@ private slots:
         const bool englishGrey = child<QPushButton>("pushButton")->styleSheet().contains("88,90,92");
         QCOMPARE(!chineseGrey, chineseHighlighted);
         QCOMPARE(englishGrey, chineseHighlighted);
+        // Grey, the Chinese name's picture paints as the button's own text.
+        QPushButton *chinese = child<QPushButton>("pushButton_2");
+        const QImage painted = chinese->grab().toImage();
+        for (QObject *overPainter : chinese->children())
+            chinese->removeEventFilter(overPainter);
+        QCOMPARE(painted, chinese->grab().toImage());
     }
 
     // The options the page carries without a control, called directly.

@@ -10,13 +10,19 @@
 #include "popupmenu.h"
 #include "postmsg.h"
 #include "syncedtoolbutton.h"
+#include "textpicture.h"
 #include "testsupport.h"
 
 #include <QtTest>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -68,8 +74,11 @@ QImage tiledTestPicture()
 {
     QImage picture(53, 37, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, y < 20 ? qRgb(200, 210, 220) : qRgba(x * 4, y * 6, 90, x < 30 ? 255 : 128));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int alpha = x < 30 ? 255 : 128;
+            picture.setPixel(x, y, y < 16 ? (x < 32 ? qRgb(200, 210, 220) : qRgb(200, 210 - y, 220))
+                                   : y < 32 ? qRgba(x * 4, y * 6, 90, alpha) : qRgba(x * 4, 100, 90, alpha));
+        }
     }
     return picture;
 }
@@ -429,6 +438,43 @@ private slots:
         QCOMPARE(done, expected);
     }
 
+    // A style sheet for a widget hidden in its window is set when the widget
+    // first shows (the last one asked for), at once for one that shows with
+    // its window; one set on the widget meanwhile is newer and stays.
+    void styleSheetWhenShown_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QString>("before");      // the widget's own style sheet
+        QTest::addColumn<QString>("meanwhile");   // set on it before it shows
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("shown with its window") << false << "" << "" << "B";
+        QTest::newRow("hidden until shown") << true << "" << "" << "B";
+        QTest::newRow("its own until shown") << true << "F" << "" << "B";
+        QTest::newRow("a newer one set meanwhile") << true << "F" << "C" << "C";
+    }
+    void styleSheetWhenShown()
+    {
+        QFETCH(bool, hidden);
+        QFETCH(QString, before);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, shown);
+        const auto sheet = [](const QString &name) {
+            return name.isEmpty() ? name : "QLabel{color: rgb(" + QString::number(name.at(0).unicode()) + ",0,0);}";
+        };
+        QWidget window;
+        QLabel label(&window);
+        label.setStyleSheet(sheet(before));
+        label.setVisible(!hidden);
+        setStyleSheetWhenShown(&label, sheet("A"));
+        setStyleSheetWhenShown(&label, sheet("B"));
+        QCOMPARE(label.styleSheet(), sheet(hidden ? before : "B"));
+        if (!meanwhile.isEmpty())
+            label.setStyleSheet(sheet(meanwhile));
+        window.show();
+        label.show();
+        QCOMPARE(label.styleSheet(), sheet(shown));
+    }
+
     // The tiles the build keeps beside a picture give back its pixels; a
     // tiles file that no longer stands for its picture, or does not hold
     // what it says, is not taken (the picture is then decoded).
@@ -486,42 +532,128 @@ private slots:
 
     // A frame's picture painted from tiles shows the pixels the style sheet
     // it replaces showed: centred (cut off on both sides where the picture
-    // is larger, by an odd difference too) or stretched to another size.
+    // is larger, by an odd difference too) or stretched to another size;
+    // so does a device card, a tool button. A second widget showing the
+    // picture takes it from the first, not from the file again; a frame
+    // shown again after it was hidden reads its picture anew; a paint of
+    // parts of the frame (two in one see-through tile) paints those alone.
     void framePictureShowsWhatItsStyleSheetShowed_data()
     {
         QTest::addColumn<QSize>("frameSize");
         QTest::addColumn<bool>("stretch");
-        QTest::newRow("centred, the picture's size") << QSize(53, 37) << false;
-        QTest::newRow("centred, smaller frame") << QSize(40, 30) << false;
-        QTest::newRow("centred, larger frame") << QSize(70, 44) << false;
-        QTest::newRow("centred, larger by odd sizes") << QSize(71, 45) << false;
-        QTest::newRow("stretched, the picture's size") << QSize(53, 37) << true;
-        QTest::newRow("stretched, another size") << QSize(90, 20) << true;
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<QString>("before");   // "second" (widget, the file gone), "hidden", "parts"
+        QTest::newRow("centred, the picture's size") << QSize(53, 37) << false << false << "";
+        QTest::newRow("centred, smaller frame") << QSize(40, 30) << false << false << "";
+        QTest::newRow("centred, larger frame") << QSize(70, 44) << false << false << "";
+        QTest::newRow("centred, larger by odd sizes") << QSize(71, 45) << false << false << "";
+        QTest::newRow("stretched, the picture's size") << QSize(53, 37) << true << false << "";
+        QTest::newRow("stretched, another size") << QSize(90, 20) << true << false << "";
+        QTest::newRow("card, centred") << QSize(53, 37) << false << true << "";
+        QTest::newRow("card, stretched") << QSize(53, 37) << true << true << "";
+        QTest::newRow("second card, the file gone") << QSize(53, 37) << false << true << "second";
+        QTest::newRow("shown again, the file changed") << QSize(53, 37) << false << true << "hidden";
+        QTest::newRow("centred, painted in parts") << QSize(53, 37) << false << false << "parts";
     }
     void framePictureShowsWhatItsStyleSheetShowed()
     {
         QFETCH(QSize, frameSize);
         QFETCH(bool, stretch);
-        QImage picture = tiledTestPicture();
+        QFETCH(bool, card);
+        QFETCH(QString, before);
         QTemporaryDir dir;
         const QString file = dir.filePath("Back.png");
-        QVERIFY(picture.save(file));
+        const QString changed = dir.filePath("Changed.png");
+        QVERIFY(tiledTestPicture().save(file));
+        QVERIFY(tiledTestPicture().mirrored(true, false).save(changed));
 
-        const auto shown = [&](bool tiled) {
+        const auto shown = [&](bool tiled, const QString &picture) {
             QWidget window;
-            window.setStyleSheet("QWidget{background-color: rgb(10,20,30);}");
-            QFrame frame(&window);
-            frame.setObjectName("Frame");
-            frame.setGeometry(QRect(QPoint(0, 0), frameSize));
+            window.setObjectName("Window");
+            window.setStyleSheet("#Window{background-color: rgb(10,20,30);}");
+            std::unique_ptr<QWidget> frame(card ? static_cast<QWidget *>(new mytoolButtonEnter(&window))
+                                                : new QFrame(&window));
+            frame->setObjectName("Frame");
+            frame->setGeometry(QRect(QPoint(0, 0), frameSize));
             if (tiled)
-                showFramePicture(&frame, file, stretch ? PageBackground::Stretch : PageBackground::Centre);
+                showFramePicture(frame.get(), picture, stretch ? PageBackground::Stretch : PageBackground::Centre);
             else
-                frame.setStyleSheet("#Frame{border:0px;background-position:center;background-repeat:no-repeat;"
-                                    + QString(stretch ? "border-image" : "background-image") + ": url(" + file + ");}");
+                frame->setStyleSheet("#Frame{border:0px;background-position:center;background-repeat:no-repeat;"
+                                     + QString(stretch ? "border-image" : "background-image") + ": url(" + picture
+                                     + ");}");
             window.resize(frameSize);
+            if (tiled && before == "hidden") {
+                window.show();
+                window.grab();
+                frame->hide();
+                QFile::remove(picture);
+                QFile::copy(changed, picture);
+                frame->show();
+            }
+            if (before == "parts") {
+                QImage parts(frameSize, QImage::Format_ARGB32_Premultiplied);
+                parts.fill(Qt::black);
+                window.render(&parts, QPoint(), QRegion(2, 2, 5, 5) + QRegion(33, 17, 3, 3) + QRegion(40, 25, 3, 3));
+                return parts;
+            }
             return window.grab().toImage();
         };
-        QCOMPARE(shown(true), shown(false));
+        const QImage expected = shown(false, before == "hidden" ? changed : file);
+        QWidget first;
+        first.resize(frameSize);
+        showFramePicture(&first, file, stretch ? PageBackground::Stretch : PageBackground::Centre);
+        if (before == "second") {
+            first.grab();
+            QVERIFY(QFile::remove(file));
+        }
+        QCOMPARE(shown(true, file), expected);
+    }
+
+    // A label or a button paints the picture of its text, in its text
+    // colour, where the picture names that text and its font's pixel size
+    // and is of the widget's size; otherwise it draws its text. (The
+    // picture here shows another text, to tell which was painted.)
+    void textAsPicture_data()
+    {
+        QTest::addColumn<bool>("label");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("a button, the picture's text") << false << "Chinese" << 19 << 101 << true;
+        QTest::newRow("a label, the picture's text") << true << "Chinese" << 19 << 101 << true;
+        QTest::newRow("another text") << false << "Chinese!" << 19 << 101 << false;
+        QTest::newRow("another font size") << true << "Chinese" << 18 << 101 << false;
+        QTest::newRow("another widget size") << false << "Chinese" << 19 << 100 << false;
+    }
+    void textAsPicture()
+    {
+        QFETCH(bool, label);
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(int, width);
+        QFETCH(bool, painted);
+        const int flags = label ? int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight)
+                                : int(Qt::AlignCenter | Qt::TextShowMnemonic);
+        QImage picture = drawTextPicture(QSize(101, 41), QFont(), 19, flags, QStringLiteral("CHINESE"));
+        picture.setText(QStringLiteral("Text"), QStringLiteral("Chinese"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Name.png");
+        QVERIFY(picture.save(file));
+
+        const auto drawn = [&](const QString &shown, bool withPicture) {
+            std::unique_ptr<QWidget> widget(label ? static_cast<QWidget *>(new QLabel(shown))
+                                                  : new QPushButton(shown));
+            QFont font;
+            font.setPixelSize(pixelSize);
+            widget->setFont(font);
+            widget->setStyleSheet("QLabel, QPushButton{border:0px;background-image: transparent;color: rgb(88,90,92);}");
+            widget->resize(width, 41);
+            if (withPicture)
+                new TextPicture(widget.get(), file);
+            return widget->grab().toImage();
+        };
+        QCOMPARE(drawn(text, true), drawn(painted ? QStringLiteral("CHINESE") : text, false));
     }
 };
 

@@ -12,6 +12,35 @@
 namespace {
 
 const char kWatchName[] = "quz_firstPaintWatch";
+const char kStyleWhenShownName[] = "quz_styleWhenShown";
+
+// Holds a hidden widget's style sheet until the widget is shown.
+class StyleWhenShown : public QObject
+{
+public:
+    StyleWhenShown(QWidget *widget, const QString &styleSheet)
+        : QObject(widget), m_styleSheet(styleSheet), m_before(widget->styleSheet())
+    {
+        setObjectName(QLatin1String(kStyleWhenShownName));
+        widget->installEventFilter(this);
+    }
+
+    QString m_styleSheet;
+    const QString m_before;   // the widget's own until then
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            widget->removeEventFilter(this);
+            if (widget->styleSheet() == m_before)
+                widget->setStyleSheet(m_styleSheet);
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 // One per window, for the window's life, so the works run in the order they
 // were asked for: the device page's hidden repair dialog must connect to the
@@ -142,4 +171,18 @@ void runWorksAfterFirstPaintNow(QWidget *window)
         return;
     if (FirstPaintWatch *watch = watchOf(window))
         watch->runAll();
+}
+
+void setStyleSheetWhenShown(QWidget *widget, const QString &styleSheet)
+{
+    auto *waiting = static_cast<StyleWhenShown *>(
+        widget->findChild<QObject *>(QLatin1String(kStyleWhenShownName), Qt::FindDirectChildrenOnly));
+    if (widget->isVisibleTo(widget->window())) {
+        delete waiting;
+        widget->setStyleSheet(styleSheet);
+    } else if (waiting) {
+        waiting->m_styleSheet = styleSheet;
+    } else {
+        new StyleWhenShown(widget, styleSheet);
+    }
 }

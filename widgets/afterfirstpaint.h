@@ -4,6 +4,7 @@
 #include <functional>
 
 class QObject;
+class QString;
 class QWidget;
 
 // Runs `work` once, from the event loop right after `window` first paints
@@ -20,5 +21,12 @@ void runAfterFirstPaint(QWidget *window, QObject *context, std::function<void()>
 // Runs at once, in order, what waits for `window`'s first paint: for a caller
 // that needs it now (a slot reached before the window painted).
 void runWorksAfterFirstPaintNow(QWidget *window);
+
+// Gives `widget` its style sheet now if it would be shown with its window,
+// otherwise when it is first shown: set, a style sheet has its rules matched
+// and the pictures it names decoded at once, for a widget that may never
+// show (a notice, the header's navigation on the device list). A style
+// sheet set on the widget in the meantime is newer and stays.
+void setStyleSheetWhenShown(QWidget *widget, const QString &styleSheet);
 
 #endif // AFTERFIRSTPAINT_H

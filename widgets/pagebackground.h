@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSharedPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -18,7 +21,6 @@
 #include <thread>
 
 class QPainter;
-class QRect;
 class QWidget;
 
 // Paints a picture over the whole of a widget (the frame behind every page,
@@ -29,6 +31,12 @@ class QWidget;
 // widget of every page again, some hundreds, which took some 30 ms of every
 // page switch. Here a switch only repaints, and each picture is decoded once,
 // ahead of time on a thread of its own where it can be.
+//
+// A picture is kept while its widget shows it: one replaced by another (the
+// list's background once the device page shows), or on a widget hidden,
+// goes, and is read again from its tiles when shown again. Widgets that
+// show the same picture at the same size share it (the two cards of a
+// model on the device list).
 //
 // A picture painted one to one (of the widget's own size, as the page and
 // dialog backgrounds are, or centred) is kept as tiles of kTile by kTile
@@ -75,11 +83,21 @@ private:
         QVector<QImage> tiles;   // each distinct tile once
         QVector<int> tileAt;     // row by row, the index of each place's tile
     };
-    // The same as the toolkit paints it.
+    // The same as the toolkit paints it. The tiles are kept side by side in
+    // a few pictures, one for each height of tile, opaque (copied when
+    // drawn) or with see-through pixels (blended), rather than as hundreds
+    // of pictures each with its own bookkeeping; a tile whose rows are all
+    // alike, or each of one colour, is kept as that one row or column and
+    // drawn stretched.
+    struct Tile {
+        int row = 0;   // the picture of `rows` it lies in
+        QRect part;    // its place there
+    };
     struct Picture {
         QPixmap whole;
         QSize size;
-        QVector<QPixmap> tiles;
+        QVector<QPixmap> rows;
+        QVector<Tile> tiles;
         QVector<int> tileAt;
         bool isNull() const { return whole.isNull() && tiles.isEmpty(); }
     };
@@ -89,15 +107,22 @@ private:
         std::thread thread;
     };
 
+    using SharedPicture = QSharedPointer<const Picture>;
+
     static Decoded decode(const QString &file, const QSize &targetSize, Placement placement);
     QPoint origin(const QSize &pictureSize) const;
     const Picture &picture(const QString &file);
-    void paint(const Picture &shown, QPainter &painter, const QRect &exposed) const;
+    SharedPicture readPicture(const QString &file);
+    static void packTiles(const QVector<QImage> &tiles, Picture *shown);
+    // The pictures shown now, by file, placement and widget size: each held
+    // by the backgrounds that show it, and gone with the last of them.
+    static QHash<QString, QWeakPointer<const Picture>> &shownPictures();
+    void paint(const Picture &shown, QPainter &painter, const QRegion &exposed) const;
 
     QWidget *m_target;
     Placement m_placement;
     QString m_file;
-    QHash<QString, Picture> m_pictures;
+    QHash<QString, SharedPicture> m_pictures;
     std::map<QString, std::unique_ptr<Decoding>> m_decoding;
 };
 

@@ -20,7 +20,9 @@
 #include "updataparam.h"
 #include "widgetfonts.h"
 
+#include <QBackingStore>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QListView>
 #include <QStackedWidget>
@@ -46,6 +48,30 @@ const PairPictures kPairPictures[3] = {
     {"MainHover.png", "Main.png"},
     {"DeviceHover.png", "Device.png"},
     {"Set.png", "SetHover.png"},
+};
+
+// Gives the language box its pop-up list at the press that opens it.
+class LanguageListOnPress : public QObject
+{
+public:
+    explicit LanguageListOnPress(QComboBox *box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::MouseButtonPress) {
+            QListView *view = new QListView(m_box);
+            view->setStyleSheet("QListView::item:selected{background-color: rgb(118,118,118);}"
+                                "QListView::item:hover{background-color: rgb(118,118,118);}");
+            m_box->setView(view);
+            m_box->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QComboBox *m_box;
 };
 
 // The button page's background for a device's link type.
@@ -196,18 +222,20 @@ void Dialog::styleHeader()
 {
     const QString &P = picturePath;
     setDefaultBackground();
+    // The navigation and the pairing button are hidden on the device list,
+    // the first page shown: styled when they show.
     for (QToolButton *button : {ui->ButtonMain_2, ui->ButtonMain_3, ui->ButtonMain_4})
-        button->setStyleSheet(QString::fromLatin1(kTextButtonStyle));
+        setStyleSheetWhenShown(button, QString::fromLatin1(kTextButtonStyle));
     QToolButton *icons[3] = {ui->toolButton, ui->toolButton_2, ui->toolButton_3};
     for (int i = 0; i < 3; ++i) {
-        icons[i]->setStyleSheet(
-            "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;background-image: url("
-            + P + kPairPictures[i].normal + ");} QToolButton:hover {background-image: url(" + P
-            + kPairPictures[i].hovered + "); }");
+        setStyleSheetWhenShown(
+            icons[i], "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;background-image: url("
+                          + P + kPairPictures[i].normal + ");} QToolButton:hover {background-image: url(" + P
+                          + kPairPictures[i].hovered + "); }");
     }
-    ui->toolButton_4->setStyleSheet(
-        "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;border-image: url(" + P
-        + "Pair.png" + ");}");
+    setStyleSheetWhenShown(ui->toolButton_4,
+                           "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;border-image: url("
+                               + P + "Pair.png" + ");}");
     ui->CloseButton->setStyleSheet("QToolButton{border:0px;background-image: url(" + P + "exit_nr.png"
                                    + ");background-position:center;background-repeat:no-repeat;}"
                                      "QToolButton:hover{background-image: url("
@@ -233,16 +261,11 @@ void Dialog::styleLanguageBox()
         + ");}QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView {outline: 0px solid gray; "
           "border: 1px  solid gray;color: rgb(255,255,255); border-image: url("
         + P + "ComboboxTextBack.png" + ");selection-background-color: rgb(" + S + "); }");
-    // Its pop-up list lays out every language's name in its own script,
-    // which loads a font of its own: not needed before the list is opened,
-    // so it is set up after the window has painted.
-    runAfterFirstPaint(window(), this, [this] {
-        QListView *view = new QListView(ui->comboBox);
-        view->setStyleSheet(
-            "QListView::item:selected{background-color: rgb(118,118,118);}QListView::item:hover{background-color: "
-            "rgb(118,118,118);}");
-        ui->comboBox->setView(view);
-    });
+    // Its pop-up list lays out every language's name in its own script:
+    // "简体中文" opens the CJK font, some 3 MB, that an English window never
+    // needs otherwise. The list is made when the box is first pressed open.
+    auto *opening = new LanguageListOnPress(ui->comboBox);
+    ui->comboBox->installEventFilter(opening);
     ui->comboBox->setMaxVisibleItems(5);
 }
 
@@ -386,6 +409,11 @@ void Dialog::SlotUpDataParam(int index)
                  origin.y() + 8 + (height() - notice->height()) / 2);
     qCDebug(lcDiagnostics) << "t1";
     notice->exec();
+    // Closed, the notice keeps no picture of itself: its window's buffer,
+    // 0.27 MB shared with the X server, shrinks to a pixel (the least the
+    // server makes) and takes the window's size again when it next shows.
+    if (QBackingStore *buffer = notice->backingStore())
+        buffer->resize(QSize(1, 1));
 }
 
 void Dialog::SlotAllLanguage(int index)

@@ -7,6 +7,7 @@
 #include "linktable.h"
 #include "ui_DialogChange.h"
 
+#include "afterfirstpaint.h"
 #include "configsettings.h"
 #include "devicelistcards.h"
 #include "globals.h"
@@ -63,29 +64,6 @@ DialogChange::DialogChange(QWidget *parent)
     const QString LC = rgbTriple(config->readStringList("Option", "LabelColor"), "0,0,0");
     const QString BC = rgbTriple(config->readStringList("Option", "ButtonColor"), "255,255,255");
 
-    ui->RightButton->setStyleSheet("QToolButton{border-image: url(" + D + "Right.png" + ");}QToolButton:hover{border-image: url("
-                                   + D + "RightClick.png" + ");}");
-    ui->LeftButton->setStyleSheet("QToolButton{border-image: url(" + D + "Left.png" + ");}QToolButton:hover{border-image: url("
-                                  + D + "LeftClick.png" + ");}");
-    ui->Repair->setStyleSheet("#Repair{border:0px;background-image: url(" + D + "Repair.png"
-                              + ");background-position:center;background-repeat:no-repeat;}");
-    ui->FindVerlaebl->setStyleSheet("QLabel{color: rgb(" + LC + ";);}");
-    ui->NewHong->setStyleSheet("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(" + BC
-                               + ";);border-image: url(" + W + "Confirm.png" + ");}QToolButton:pressed{border-image: url(" + W
-                               + "ConfirmClick.png" + "); }");
-    const QString closeStyle = "QToolButton{border:0px;background-image: url(" + W + "Close.png"
-                               + ");background-position:center;background-repeat:no-repeat;}QToolButton:hover{background-image: url("
-                               + W + "CloseHover.png" + ");}QToolButton:pressed{background-image: url(" + W + "CloseClick.png"
-                               + ");}";
-    ui->CloseButton_2->setStyleSheet(closeStyle);
-    ui->CloseButton->setStyleSheet(closeStyle);
-    showFramePicture(ui->FindVer, W + "BackGround.png", PageBackground::Centre);
-    showFramePicture(ui->QuestionB, W + "BackGround.png", PageBackground::Centre);
-    ui->NoApear->setStyleSheet("QCheckBox{color: rgb(" + LC + ";);}QCheckBox::indicator:checked {image: url(" + W
-                               + "CheckBoxCheck.png" + ");}QCheckBox::indicator:unchecked {image: url(" + W + "CheckBox.png"
-                               + ");}");
-    ui->label->setStyleSheet("QLabel{color: rgb(0,0,0);}");
-
     ui->label_2->hide();
     ui->label_3->show();
     ui->label_4->show();
@@ -93,6 +71,31 @@ DialogChange::DialogChange(QWidget *parent)
     ui->LeftButton->hide();
     ui->Repair->hide();
     ui->FindVer->hide();
+
+    // The arrows, the repair button and the notices show only at times:
+    // their styles, and the pictures they name, wait for that.
+    setStyleSheetWhenShown(ui->RightButton, "QToolButton{border-image: url(" + D + "Right.png"
+                                                + ");}QToolButton:hover{border-image: url(" + D + "RightClick.png" + ");}");
+    setStyleSheetWhenShown(ui->LeftButton, "QToolButton{border-image: url(" + D + "Left.png"
+                                               + ");}QToolButton:hover{border-image: url(" + D + "LeftClick.png" + ");}");
+    setStyleSheetWhenShown(ui->Repair, "#Repair{border:0px;background-image: url(" + D + "Repair.png"
+                                           + ");background-position:center;background-repeat:no-repeat;}");
+    setStyleSheetWhenShown(ui->FindVerlaebl, "QLabel{color: rgb(" + LC + ";);}");
+    setStyleSheetWhenShown(ui->NewHong, "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
+                                        "color: rgb(" + BC + ";);border-image: url(" + W + "Confirm.png"
+                                            + ");}QToolButton:pressed{border-image: url(" + W + "ConfirmClick.png" + "); }");
+    const QString closeStyle = "QToolButton{border:0px;background-image: url(" + W + "Close.png"
+                               + ");background-position:center;background-repeat:no-repeat;}QToolButton:hover{background-image: url("
+                               + W + "CloseHover.png" + ");}QToolButton:pressed{background-image: url(" + W + "CloseClick.png"
+                               + ");}";
+    setStyleSheetWhenShown(ui->CloseButton_2, closeStyle);
+    setStyleSheetWhenShown(ui->CloseButton, closeStyle);
+    showFramePicture(ui->FindVer, W + "BackGround.png", PageBackground::Centre);
+    showFramePicture(ui->QuestionB, W + "BackGround.png", PageBackground::Centre);
+    setStyleSheetWhenShown(ui->NoApear, "QCheckBox{color: rgb(" + LC + ";);}QCheckBox::indicator:checked {image: url(" + W
+                                            + "CheckBoxCheck.png" + ");}QCheckBox::indicator:unchecked {image: url(" + W
+                                            + "CheckBox.png" + ");}");
+    setStyleSheetWhenShown(ui->label, "QLabel{color: rgb(0,0,0);}");
 
     PostMsg *hub = PostMsg::instance();
     connect(hub, &PostMsg::SigLanguageSameA, this, &DialogChange::SlotSameLanguageA);
@@ -282,22 +285,23 @@ void DialogChange::refreshDeviceEntry(int index)
 
 namespace {
 
-QString unknownButtonStyle()
+// A card's picture is painted as its style sheet placed it (stretched as a
+// border-image, or centred as a background-image), from the tiles the build
+// cut: not decoded, and shared by the cards that show it.
+void showUnknownPicture(QToolButton *button)
 {
-    return "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;border-image: url("
-           + g_dialogChangePictureDir + "Unknow.png" + ");color: rgb(255, 255, 255);}";
+    showFramePicture(button, g_dialogChangePictureDir + "Unknow.png", PageBackground::Stretch);
 }
 
 // "OnLine" or "DisOnlin" + 0 for model 1, 1 for model 2. Only these two
-// models have pictures; any other keeps the style it has.
-void setRecognisedButtonStyle(QToolButton *button, bool online, u8 mid)
+// models have pictures; any other keeps the picture it has.
+void showRecognisedPicture(QToolButton *button, bool online, u8 mid)
 {
     if (mid != 1 && mid != 2)
         return;
     const QString prefix = online ? QStringLiteral("OnLine") : QStringLiteral("DisOnlin");
     const QString m = mid == 1 ? QStringLiteral("0") : QStringLiteral("1");
-    button->setStyleSheet("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;background-image: url("
-                          + g_dialogChangePictureDir + prefix + m + ".png" + ");color: rgb(255, 255, 255);}");
+    showFramePicture(button, g_dialogChangePictureDir + prefix + m + ".png", PageBackground::Centre);
 }
 
 QString labelPictureStyle(const QString &picture)
@@ -328,21 +332,21 @@ bool DialogChange::updateDeviceIcon(int index)
     if (!r.answered) {
         // Silence says nothing of what the device is: it is no device of
         // another product, and the program needs no update for it.
-        setRecognisedButtonStyle(button, false, r.mid);
+        showRecognisedPicture(button, false, r.mid);
         g_offlineMarkers.at(index)->show();
         g_linkLabels.at(index)->hide();
     } else if (r.driveIndex == g_deviceTotal) {
         g_linkLabels.at(index)->show();
         g_offlineMarkers.at(index)->hide();
-        button->setStyleSheet(unknownButtonStyle());
+        showUnknownPicture(button);
     } else if (r.online == 0) {
-        setRecognisedButtonStyle(button, false, r.mid);
+        showRecognisedPicture(button, false, r.mid);
         g_offlineMarkers.at(index)->show();
         g_linkLabels.at(index)->hide();
     } else {
         g_linkLabels.at(index)->show();
         g_offlineMarkers.at(index)->hide();
-        setRecognisedButtonStyle(button, true, r.mid);
+        showRecognisedPicture(button, true, r.mid);
     }
     g_dialogChange->askUnansweredLater();
     return true;
@@ -407,16 +411,20 @@ void buildCard(QWidget *cardPage, int n, CardLayout layout, int slot)
     name->setObjectName("Unkonw" + number);
     name->setStyleSheet("QLabel{border:0px;background-color: transparent;font-size: 15px;color: rgb(0, 0, 0);}");
 
-    const QString linkStyle = labelPictureStyle(e.isWired ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png"));
-    linkLabel->setStyleSheet(linkStyle);
+    // The link mark and the offline mark show by the device's state: styled
+    // as they show.
+    marker->hide();
+    linkLabel->hide();
+    setStyleSheetWhenShown(linkLabel, labelPictureStyle(e.isWired ? QStringLiteral("OnLineUsb.png")
+                                                                  : QStringLiteral("OnLineWifi.png")));
     // The card's icon update, right after the cards are built, decides the
     // picture; started from the state the search found, the picture is
     // decoded once rather than the offline one first.
     if (e.driveIndex == g_deviceTotal)
-        button->setStyleSheet(unknownButtonStyle());
+        showUnknownPicture(button);
     else
-        setRecognisedButtonStyle(button, e.online, e.mid);
-    marker->setStyleSheet(labelPictureStyle(QStringLiteral("DisOnline.png")));
+        showRecognisedPicture(button, e.online, e.mid);
+    setStyleSheetWhenShown(marker, labelPictureStyle(QStringLiteral("DisOnline.png")));
 
     const CardPlace place = cardPlace(layout, slot);
     button->move(place.button);
@@ -441,10 +449,8 @@ void buildCard(QWidget *cardPage, int n, CardLayout layout, int slot)
     marker->setFixedSize(28, 28);
     marker->setFocusPolicy(Qt::NoFocus);
     marker->setToolTip(tooltip);
-    marker->hide();
     linkLabel->setFixedSize(28, 28);
     linkLabel->setFocusPolicy(Qt::NoFocus);
-    linkLabel->hide();
     if (layout == CardLayout::OneCard)
         linkLabel->setToolTip(tooltip);
     name->setFixedSize(215, layout == CardLayout::TwoCards && slot == 1 ? 60 : 70);

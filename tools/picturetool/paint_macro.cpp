@@ -4,6 +4,8 @@
 // delay marks, and the press and release marks of the event rows.
 #include "painter.h"
 
+#include "textpicture.h"
+
 namespace {
 
 const QColor kAccent(30, 136, 229);
@@ -130,5 +132,13 @@ QUZ_PICTURE_FOLDER(macro, "Macro")
     ok &= savePng(delayMark(), dir + "/MacroTime.png");
     ok &= savePng(pressMark(false), dir + "/MacroDown.png");
     ok &= savePng(pressMark(true), dir + "/MacroUp.png");
+    // The macro editor's heading "Macro" as the device page draws it (the
+    // form's font, bold, left in its label): the window's only bold text,
+    // shown from this picture without loading the bold face for it.
+    QFont bold(QString::fromUtf8("\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91"));
+    bold.setWeight(QFont::Bold);
+    ok &= savePng(drawTextPicture(QSize(291, 20), bold, 16 * 96.0 / 72.0,
+                                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, QStringLiteral("Macro")),
+                  dir + "/MacroTitle.png");
     return ok;
 }
