@@ -10,11 +10,14 @@
 #include "widgetfonts.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSharedMemory>
+
+#include <future>
 
 #include <thread>
 
@@ -50,13 +53,22 @@ int main(int argc, char *argv[])
     // load the GL stack (some 45 MB resident) for nothing.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
-    std::thread fontConfiguration = startLoadingFontConfiguration();
+    std::promise<QString> programFontFile;
+    std::thread fontConfiguration = startLoadingFontConfiguration(programFontFile.get_future());
     QApplication app(argc, argv);
+    // The first widget that changes asks for the desktop's accessibility
+    // bus, and the toolkit then waits for the session bus's connection (some
+    // 5 ms, to no bus at all): made meanwhile, it is found made.
+    std::thread sessionBus([] { QDBusConnection::sessionBus(); });
+    const QString programFont = programDir() + QStringLiteral("/font/Montserrat-SemiBold.ttf");
+    programFontFile.set_value(programFont);
     // The window's first need of them comes after the window icon, the
     // program font and the instance check: read meanwhile.
     startReadingLanguageFiles();
     if (fontConfiguration.joinable())
         fontConfiguration.join();
+    else
+        QFontDatabase::addApplicationFont(programFont);
     // The desktop entry finds the program's windows by this class, whether
     // the program was started as its file ("Quzmar") or its link ("quzmar");
     // task bars and window switchers show the icon.
@@ -72,7 +84,6 @@ int main(int argc, char *argv[])
     // Key entry hears keys through hooks fed from every window's key events.
     installLowLevelKeyEventFilter();
 
-    QFontDatabase::addApplicationFont(programDir() + QStringLiteral("/font/Montserrat-SemiBold.ttf"));
     const float fontFactor = fontFactorForDpi(logicalScreenDpi());
 
     // Held for the whole life of the process and given up as it ends; the
@@ -84,6 +95,7 @@ int main(int argc, char *argv[])
         ExeIsRun *notice = new ExeIsRun(nullptr);
         notice->exec();
         delete notice;
+        sessionBus.join();
         return 0;
     }
 
@@ -98,6 +110,7 @@ int main(int argc, char *argv[])
         PostMsg::instance()->postChangeSize(2);
 
     const int status = app.exec();
+    sessionBus.join();
     releaseInstanceMarker(instanceMarker);
     return status;
 }

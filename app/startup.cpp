@@ -267,13 +267,19 @@ std::thread startReadingPicture(const QString &file, QImage *picture)
     return std::thread([file, picture] { *picture = QImage(file); });
 }
 
-std::thread startLoadingFontConfiguration()
+std::thread startLoadingFontConfiguration(std::future<QString> applicationFont)
 {
 #ifdef QUZ_HAVE_FONTCONFIG
     // FcInit installs the configuration it loads as the current one, which
-    // the toolkit's font database takes when it is first filled.
-    return std::thread([] { FcInit(); });
+    // the toolkit's font database takes when it is first filled; the
+    // program's own font joins it there as the toolkit would add it.
+    return std::thread([](std::future<QString> font) {
+        FcInit();
+        const QByteArray file = QFile::encodeName(font.get());
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>(file.constData()));
+    }, std::move(applicationFont));
 #else
+    Q_UNUSED(applicationFont);
     return std::thread();
 #endif
 }

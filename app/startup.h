@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+#include <future>
 #include <thread>
 
 class QSharedMemory;
@@ -35,9 +36,12 @@ float fontFactorForDpi(double dpi);
 // Loads the system's font configuration (fontconfig's files and caches) on a
 // thread of its own, so it overlaps the toolkit's start instead of delaying
 // the first text the window lays out; the toolkit then finds it loaded.
-// Join the thread before anything uses fonts. Without fontconfig it returns
-// a thread that was never started.
-std::thread startLoadingFontConfiguration();
+// The font file `applicationFont` gives (known once the application object
+// is made) then joins it as an application font, as the toolkit would add
+// it. Join the thread before anything uses fonts. Without fontconfig it
+// returns a thread that was never started, and the caller adds the font to
+// the toolkit itself.
+std::thread startLoadingFontConfiguration(std::future<QString> applicationFont);
 
 // Reads a picture file into `picture` on a thread of its own. The first
 // picture the program reads also loads the toolkit's image plugins (some 2

@@ -24,6 +24,7 @@
 #include "updataparam.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QBackingStore>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -308,6 +309,7 @@ private slots:
         auto a = connect(PostMsg::instance(), &PostMsg::SigAllLanguage, [&order](int i) { order << QString("all%1").arg(i); });
         auto b = connect(PostMsg::instance(), &PostMsg::SigLanguageSameB, [&order](int i) { order << QString("sameB%1").arg(i); });
         chooseEntry(ui->comboBox, 1);
+        QCOMPARE(ui->comboBox->view()->window()->font(), ui->comboBox->font());   // its list, made now, in its font
         disconnect(a);
         disconnect(b);
         QCOMPARE(order, QStringList({"all1", "sameB1"}));

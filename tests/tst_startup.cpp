@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "widgetfonts.h"
 
+#include <QFontInfo>
 #include <QtTest>
 #include <QApplication>
 #include <QLabel>
@@ -124,6 +125,20 @@ private slots:
     }
 
     void init() { resetAllGlobals(); }
+
+    // The program's own font, handed to the font configuration's thread once
+    // the application object is made, is one the toolkit draws with. (First:
+    // the toolkit reads the configuration's fonts once, at the first text.)
+    void programFontJoinsTheFontConfiguration()
+    {
+        std::promise<QString> file;
+        std::thread loading = startLoadingFontConfiguration(file.get_future());
+        file.set_value(QFINDTESTDATA("../resources/font/Montserrat-SemiBold.ttf"));
+        if (!loading.joinable())
+            QSKIP("built without fontconfig");
+        loading.join();
+        QCOMPARE(QFontInfo(QFont("Montserrat")).family(), QStringLiteral("Montserrat"));
+    }
 
     void userFoldersAreCreatedAndMacroIniKept()
     {

@@ -24,7 +24,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QListView>
 #include <QStackedWidget>
 
 namespace {
@@ -48,30 +47,6 @@ const PairPictures kPairPictures[3] = {
     {"MainHover.png", "Main.png"},
     {"DeviceHover.png", "Device.png"},
     {"Set.png", "SetHover.png"},
-};
-
-// Gives the language box its pop-up list at the press that opens it.
-class LanguageListOnPress : public QObject
-{
-public:
-    explicit LanguageListOnPress(QComboBox *box) : QObject(box), m_box(box) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_box && event->type() == QEvent::MouseButtonPress) {
-            QListView *view = new QListView(m_box);
-            view->setStyleSheet("QListView::item:selected{background-color: rgb(118,118,118);}"
-                                "QListView::item:hover{background-color: rgb(118,118,118);}");
-            m_box->setView(view);
-            m_box->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QComboBox *m_box;
 };
 
 // The button page's background for a device's link type.
@@ -261,11 +236,8 @@ void Dialog::styleLanguageBox()
         + ");}QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView {outline: 0px solid gray; "
           "border: 1px  solid gray;color: rgb(255,255,255); border-image: url("
         + P + "ComboboxTextBack.png" + ");selection-background-color: rgb(" + S + "); }");
-    // Its pop-up list lays out every language's name in its own script:
-    // "简体中文" opens the CJK font, some 3 MB, that an English window never
-    // needs otherwise. The list is made when the box is first pressed open.
-    auto *opening = new LanguageListOnPress(ui->comboBox);
-    ui->comboBox->installEventFilter(opening);
+    ui->comboBox->setListStyleSheet("QListView::item:selected{background-color: rgb(118,118,118);}"
+                                    "QListView::item:hover{background-color: rgb(118,118,118);}");
     ui->comboBox->setMaxVisibleItems(5);
 }
 
