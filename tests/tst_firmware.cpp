@@ -350,6 +350,7 @@ private slots:
                                                                << "" << false;
         QTest::newRow("an older and a newer image") << QStringList{"a.bin:0x107", "b.bin:0x105"} << "v1.06"
                                                     << "a.bin" << true;
+        QTest::newRow("a version told in no known form") << QStringList{"a.bin:0x106"} << "1.05" << "" << false;
         QTest::newRow("an image whose name ends otherwise") << QStringList{"a.bin.old:0x106", "binbin:0x107"}
                                                             << "v1.05" << "" << false;
     }
