@@ -147,6 +147,18 @@ QString deviceVersion(Input &in, const std::vector<Image> &images)
 }
 
 // The index of the image a search chooses, -1 for none.
+// Only an image newer than what the device runs is new for it: "vN.NN",
+// its major in decimal and its minor in two hexadecimal digits, read as one
+// number. A device that tells no version (waiting in update mode) takes any;
+// one whose version reads otherwise takes none.
+bool newerThan(quint32 image, const QString &version)
+{
+    if (version.isEmpty())
+        return true;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^v(\\d{1,8})\\.([0-9A-F]{2})$")).match(version);
+    return m.hasMatch() && quint64(image) > ((m.captured(1).toULongLong() << 8) | m.captured(2).toUInt(nullptr, 16));
+}
+
 int expectedChoice(const std::vector<Image> &images, quint8 code, const QString &version, const QString &model,
                    quint8 cid, quint8 mid, bool numericStop)
 {
@@ -173,6 +185,8 @@ int expectedChoice(const std::vector<Image> &images, quint8 code, const QString 
             continue;
         const QString text = comparisonText(versionText(image.version));
         if (!device.isEmpty() && text == device)
+            continue;
+        if (!newerThan(image.version, version))
             continue;
         if (!device.isEmpty() && numericStop && isDecimal(text) && isDecimal(device)
             && canonical(text) == canonical(device))
