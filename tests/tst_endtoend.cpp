@@ -273,17 +273,14 @@ private slots:
                                             == hidsim::currentProfile("M1"), 60000);
         hidsim::waitIdle();
         checkProfiles(held, "the end");
-        // The last full read, with the DPI level the mouse reported and the
-        // debounce time the user set since, as their controls show them.
+        // The last full read, with the DPI level and debounce time shown since.
         FlashDataMap shown = page->shownImage();
         shown.dpiLevel = u8(page->findChild<SensorDPI *>("frameDpi")->currentLevelIndex());
         shown.debounceTime = u8(page->findChild<QSpinBox *>("spinBoxButton")->value());
         QVERIFY(std::memcmp(&shown, &held[hidsim::currentProfile("M1")], sizeof(FlashDataMap)) == 0);
-        // A change the mouse did not take is told; at a slower device timing
-        // the user's change can only come once the read is in, and is sent.
+        // A change the mouse did not take is told (slower devices: it comes after the read, and is sent).
         const int profile = hidsim::currentProfile("M1");
-        const bool changeTaken = held[profile].debounceTime != u8(4 + 3 * profile);
-        if (told >= 0 && !(told == kOfflineImageNotRead && changeTaken))
+        if (told >= 0 && !(told == kOfflineImageNotRead && held[profile].debounceTime != u8(4 + 3 * profile)))
             QVERIFY2(notices.said.contains("MouseOffLine: " + langText(g_langMouseOffLine, 0, told)),
                      qPrintable(notices.said.join('\n')));
         window->framePage()->form()->CloseButton->click();

@@ -126,16 +126,13 @@ private slots:
 
     void init() { resetAllGlobals(); }
 
-    // The program's own font, handed to the font configuration's thread once
-    // the application object is made, is one the toolkit draws with. (First:
-    // the toolkit reads the configuration's fonts once, at the first text.)
+    // The program font joins the font configuration (first: the toolkit reads it once).
     void programFontJoinsTheFontConfiguration()
     {
         std::promise<QString> file;
         std::thread loading = startLoadingFontConfiguration(file.get_future());
         file.set_value(QFINDTESTDATA("../resources/font/Montserrat-SemiBold.ttf"));
-        if (!loading.joinable())
-            QSKIP("built without fontconfig");
+        QVERIFY2(loading.joinable(), "built with fontconfig");
         loading.join();
         QCOMPARE(QFontInfo(QFont("Montserrat")).family(), QStringLiteral("Montserrat"));
     }

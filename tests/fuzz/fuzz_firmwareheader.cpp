@@ -147,10 +147,8 @@ QString deviceVersion(Input &in, const std::vector<Image> &images)
 }
 
 // The index of the image a search chooses, -1 for none.
-// Only an image newer than what the device runs is new for it: "vN.NN",
-// its major in decimal and its minor in two hexadecimal digits, read as one
-// number. A device that tells no version (waiting in update mode) takes any;
-// one whose version reads otherwise takes none.
+// Only an image newer than the device's "vN.NN" (decimal major, hexadecimal
+// minor) is new for it; with no version it takes any, with another text none.
 bool newerThan(quint32 image, const QString &version)
 {
     if (version.isEmpty())
