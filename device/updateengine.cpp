@@ -1021,12 +1021,10 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
             continue;
         }
         // A device in its port that does not tell itself the device offered
-        // is not written: another, or one that did not answer.
-        const auto inPort = [&shown](const DeviceAllInfo &d) { return d.devicePath == shown.path; };
-        const bool portHeld = std::any_of(bus.devices.begin(), bus.devices.end(), inPort)
-                              || std::any_of(bus.unanswered.begin(), bus.unanswered.end(), inPort);
-        if (!shown.path.isEmpty() && !found && (portHeld || movedElsewhere(shown, bus))) {
-            setAside(portHeld ? confirmed.unreachable : confirmed.moved, shown);
+        // is not written: another, or one that did not answer. Where the
+        // offered one tells itself elsewhere, it moved.
+        if (!shown.path.isEmpty() && !found) {
+            setAside(movedElsewhere(shown, bus) ? confirmed.moved : confirmed.unreachable, shown);
             changed = true;
             continue;
         }

@@ -303,7 +303,7 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("images");       // code:mid:version:model ...
-        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other> <lost answers>", "lost <answers>", "move <device>", "recheck <device> <other>|P9"
+        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other> <lost answers>", "lost [address] <answers>", "move <device> [<other, silent, into its port>]", "recheck <device> <other>|P9"
         QTest::addColumn<bool>("offered");         // the dialog offers the run
         QTest::addColumn<QString>("flashed");      // the bench's devices that took an image ("R1" or "R1=0x103")
         QTest::addColumn<QString>("text");         // what the dialog says at the end
@@ -353,12 +353,19 @@ private slots:
                 << "settings" << both + mouseFixture("M3", 1, false) + other << pair << "R1" << ""
                 << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << QString("swap M1 M3 %1").arg(QString(other).contains("51") ? 1 : 0)
                 << true << "" << "AutoRepair 19" << 0 << "";
-        // Its first answer lost, the mouse is asked again, and written.
-        QTest::newRow("settings: the mouse's first answer at the confirmation lost")
-            << "settings" << both << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "lost 1" << true
-            << "M1" << "Progress 1" << 100 << "";
+        // Its first answers lost (any, or those with its receiver id), the mouse is asked again, and written.
+        for (const char *lost : {"lost 1", "lost address 2"})
+            QTest::addRow("settings: the first answers at the confirmation lost (%s)", lost)
+                << "settings" << both << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << lost << true
+                << "M1" << "Progress 1" << 100 << "";
         QTest::newRow("settings: the mouse moved to another port before the confirmation, unheard")
             << "settings" << both << pair << "R1" << "" << images << "move M1" << true << "M1 R1" << "Progress 1" << 100 << "";
+        // Where a device in its port tells nothing, that may be it: not written.
+        QTest::newRow("settings: the mouse moved unheard, another telling no receiver id into its port")
+            << "settings" << both + mouseFixture("M3", 1, false) << pair << "R1" << "" << images << "move M1 M3" << true << "R1" << "Progress 16" << 50 << "";
+        // A mouse that tells no receiver id cannot be followed: it moved, and is not written.
+        QTest::newRow("settings: a mouse paired with none moved to another port before the confirmation")
+            << "settings" << receiverFixture("R1", 4, 1) + mouseFixture("M1", 1, true) << pair << "R1" << "" << images << "move M1" << true << "R1" << "Progress 16" << 50 << "";
         QTest::newRow("settings: another receiver in the receiver's port while the offer is open")
             << "settings" << both + "[R2]\ntype=receiver\nclass=4\nid=3A 61 04\nversion=0x0102\ncid=0x21\nmid=1\nplugged=0\n"
             << pair << "R1" << "" << images << "recheck R1 R2" << false << "" << "AutoRepair 19" << 0 << "";
@@ -610,12 +617,19 @@ private slots:
         });
         if (changes.first() == "swap")   // the other into its port, the list not told
             QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()) && hidsim::waitIdle());
-        if (changes.first() == "swap" || changes.first() == "lost")   // the first answers at the confirmation lost
+        if (changes.value(1) == "address")   // the first answers carrying a receiver id lost
+            hidsim::failNextAddressAnswers(changes.at(2).toInt());
+        else if (changes.first() == "swap" || changes.first() == "lost")   // the first answers at the confirmation lost
             hidsim::failNextAnswers(changes.last().toInt());
         if (changes.first() == "move") {   // into a port of its own; the list lets the record go meanwhile
+            const std::string left = hidsim::portOf(moved);
             QVERIFY(hidsim::plug(moved, false) && hidsim::waitIdle());
             engine->repairWanted();
             QVERIFY(hidsim::plugAt(moved, "P9") && hidsim::waitIdle());
+            if (changes.size() > 2) {   // another, telling no receiver id, into the port it left
+                hidsim::failNextAddressAnswers(99, qPrintable(changes.at(2)));
+                QVERIFY(hidsim::plugAt(qPrintable(changes.at(2)), left.c_str()) && hidsim::waitIdle());
+            }
             if (!settings)   // the device page's list has not heard of it
                 g_foundDevices = {listedDevice(moved), listedDevice("R1")};
         }

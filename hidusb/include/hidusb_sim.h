@@ -175,6 +175,10 @@ HIDUSB_API void releaseUpdateStep();
 // as if the device did not answer: zeros, false, no count written. Each call
 // of one of them uses one up; reset() and restart() drop what is left.
 HIDUSB_API void failNextAnswers(int n);
+// The next n answers of UsbFinderC_GetDeviceOnLineWithUsbAddress alone fail,
+// of the one device named (null: of any): a device that told its attributes
+// loses the answer with its receiver id.
+HIDUSB_API void failNextAddressAnswers(int n, const char *deviceId = nullptr);
 
 // ---- Records ---------------------------------------------------------------------
 

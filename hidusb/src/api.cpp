@@ -190,6 +190,12 @@ extern "C" unsigned char UsbFinderC_GetDeviceOnLineWithUsbAddress(const char *pa
     logCall("UsbFinderC_GetDeviceOnLineWithUsbAddress(" + quoted(path) + ")");
     Locked l;
     path = reached(path);
+    if (path) {
+        const Receiver *r = receiverByPath(path);
+        const Mouse *m = r ? nullptr : cableMouseByPath(path);
+        if ((r || m) && addressAnswerFails(r ? r->id : m->id))
+            path = nullptr;
+    }
     u8 b[10] = {u8(kVendorId & 0xFF), u8(kVendorId >> 8), 0, 0, 0, 0, 0, 0, 0, 0};
     int pid = 0;
     ReceiverId id{{0, 0, 0}};

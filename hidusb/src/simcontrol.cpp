@@ -33,6 +33,7 @@ void dropRuntime(Bench &b)
     ++b.changeSeq;
     b.failSends = 0;
     b.failAnswers = 0;
+    b.failAddressAnswers = 0;
     b.corruptReplies = 0;
     b.corruptEcho = false;
     b.faultyReads = 0;
@@ -456,6 +457,13 @@ void failNextAnswers(int n)
 {
     Locked l;
     bench().failAnswers = n < 0 ? 0 : n;
+}
+
+void failNextAddressAnswers(int n, const char *deviceId)
+{
+    Locked l;
+    bench().failAddressAnswers = n < 0 ? 0 : n;
+    bench().failAddressDevice = deviceId ? deviceId : "";
 }
 
 void corruptNextReplies(int n, bool breakEcho)

@@ -448,6 +448,12 @@ bool answerFails()
     return takeFailure(bench().failAnswers);
 }
 
+bool addressAnswerFails(const std::string &deviceId)
+{
+    const std::string &only = bench().failAddressDevice;
+    return (only.empty() || only == deviceId) && takeFailure(bench().failAddressAnswers);
+}
+
 void queueEvent(int delayMs, u8 event, u8 flag, u8 sub, std::function<bool(Bytes &)> payload, int laterRealMs)
 {
     Bench &b = bench();

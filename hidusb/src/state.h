@@ -73,6 +73,8 @@ struct Bench {
 
     int failSends = 0;
     int failAnswers = 0;                            // queries that get no answer
+    int failAddressAnswers = 0;                     // of those, address queries alone
+    std::string failAddressDevice;                  // of that device alone (empty: any)
     bool failPairing = false;
     int failUpdateAt = -1;                          // the next update of any device
     std::map<std::string, UpdateFault> updateFaults;   // the next update of a device, by its id
@@ -199,6 +201,7 @@ void busChanged();
 // that gets no answer; true when this send or query fails.
 bool sendFails();
 bool answerFails();
+bool addressAnswerFails(const std::string &deviceId);
 // Lock held. A write waiting behind the step gate goes on.
 void releaseHeldStep();
 // Lock held. A write waiting at a step of the device (the mouse or receiver
