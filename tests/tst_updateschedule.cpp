@@ -846,6 +846,7 @@ private:
     QMap<QString, QString> confirmedAs;
     QMap<QString, int> leftAt;
     QSet<QString> twins, twinned;   // the look-alikes, and the targets whose ports they took
+    QSet<QString> pairedInRun;      // mice paired again since the confirmation: another id
     QStringList unpluggedAsAsked;   // by the settle's repairs, as their texts asked
     // Devices that waited in update mode when a run wrote them while another
     // of their kind and model came onto the bus: the program cannot tell
@@ -1212,7 +1213,7 @@ private:
             // A device of the same kind, ids and version (any, once the
             // target's write began) taking a target's port at once is what
             // no read of the bus can tell apart.
-            if (targets.contains(other) && plugged.value(other)
+            if (targets.contains(other) && (plugged.value(other) || wentAwayWaiting(other))
                 && likeness(id).section(' ', 0, unwrittenInRun(other) ? 3 : 2) == likeness(other).section(' ', 0, unwrittenInRun(other) ? 3 : 2)) {
                 twins << id;
                 twinned << other;
@@ -1278,6 +1279,7 @@ private:
             addImage(w);
         } else if (w.at(0) == "pair") {   // as the pairing dialog would
             hidsim::pair(id, w.at(2).toLatin1());
+            pairedInRun << w.at(2);
         } else if (w.at(0) == "restart") {
             restartProgram();
         }
@@ -1367,7 +1369,8 @@ private:
             };
             const bool newcomer = !devicesThat([&](const QString &id) {
                 return attached(id) && isReceiver(id) == receiver
-                       && (!writtenNow.contains(id) || leftAt.contains(id) || (waitingAtConfirm.contains(id) && !followed(id)));
+                       && (!writtenNow.contains(id) || leftAt.contains(id) || pairedInRun.contains(id)
+                           || (waitingAtConfirm.contains(id) && !followed(id)));
             }).isEmpty();
             // Nor that it failed while, written from a port and not left
             // waiting, it is away beside one of its kind that came since:
@@ -1415,7 +1418,11 @@ private:
             const QStringList recordedBack = devicesThat([&](const QString &id) {
                 return isReceiver(id) == receiver && recordedAtConfirm(id) && !attachedAtConfirm.contains(id) && attached(id);
             });
-            const QStringList unwrittenThere = devicesThat([&](const QString &id) { return targets.contains(id) && attached(id) && unwrittenInRun(id); });
+            // (by the receiver id it was confirmed with: paired since, it is another for all the bus tells)
+            const QStringList unwrittenThere = devicesThat([&](const QString &id) {
+                return targets.contains(id) && attached(id) && unwrittenInRun(id)
+                       && identityOf(id).section(' ', 1) == confirmedAs.value(id).section(' ', 1);
+            });
             violated((absent && !recordedBack.isEmpty()) || (updatedBeside && !unwrittenThere.isEmpty()), "I5",
                      QString("the end view says \"%1\" while %2 is attached")
                          .arg(text, (recordedBack + unwrittenThere).join(", ")));
@@ -1441,9 +1448,10 @@ private:
         const auto asked = [&](const QString &id) {
             return isReceiver(id) == noReceiver && midOf(id) == runMid;
         };
-        // Listed: attached, waiting in update mode or not, and the mouse a
-        // receiver's card shows through it.
-        QStringList listed = devicesThat([&](const QString &id) { return asked(id) && attached(id); });
+        // Listed: attached, waiting in update mode or not (seen only through
+        // an image that fits it), and the mouse a receiver's card shows
+        // through it.
+        QStringList listed = devicesThat([&](const QString &id) { return asked(id) && attached(id) && (!waits(id) || usableOf(id) >= 0); });
         const QString shown = !cardId.isEmpty() && attached(cardId) ? mouseBehind(cardId) : QString();
         // Not judged yet where the page's plan asks for the mouse on its
         // cable although it shows it through its receiver (to be mended in
@@ -1605,11 +1613,15 @@ private:
     void checkRecordNamesWritten(const QStringList &record, bool older)
     {
         for (const QString &id : writtenFrom.keys()) {
-            const QStringList alike = devicesThat([&](const QString &o) { return writtenFrom.contains(o) && kindOf(o).name == kindOf(id).name; });
+            // Another of its kind written and not seen since may wait too.
+            const QStringList alike = devicesThat([&](const QString &o) {
+                return kindOf(o).name == kindOf(id).name && (writtenFrom.contains(o) || (written(o) && !attached(o)));
+            });
             const RecordedDevice named = readUpdateFailDevice();
-            if (right(id, usableOf(id)))
+            if (right(id, usableOf(id)) && attached(id))   // right where the program can see it
                 writtenFrom.remove(id);
-            else if (!older && waits(id) && attached(id) && identityOf(id) == writtenFrom.value(id) && recordNames(record, id) && alike.size() == 1)
+            else if (!older && waits(id) && attached(id) && identityOf(id) == writtenFrom.value(id) && recordNames(record, id) && alike.size() == 1
+                     && !twinned.contains(id))   // a look-alike in its port is it back, for all the bus tells
                 violated(named.path.section('/', -1) + " " + named.receiverId.toHex() != identityOf(id), "I6",
                          QString("%1 waits where it was written, the record names %2 by %3").arg(id, named.path, QString(named.receiverId.toHex())));
         }
@@ -1725,12 +1737,13 @@ private:
                               return isReceiver(w) == isReceiver(id) && midOf(w) == midOf(id);
                           });
             });
-            // The other part is one that waits attached, else the devices of
-            // that kind.
+            // The other part, of the record's model only (a waiting device
+            // of another model is brought back alone), is one that waits
+            // attached, else the devices of that kind.
             candidates << failed;
             for (const QString &id : qAsConst(failed)) {
                 const QStringList other = otherPart(id);
-                if (std::none_of(other.begin(), other.end(), [](const QString &o) { return waits(o) && attached(o); }))
+                if (midOf(id) == record.value(3).toInt() && std::none_of(other.begin(), other.end(), [](const QString &o) { return waits(o) && attached(o); }))
                     candidates << other;
             }
         } else {
@@ -1836,7 +1849,8 @@ private:
     // stands in the way: the device waits attached in update mode (a
     // repair) or is the mouse on its cable whose card was opened, off its
     // image (an update); of its model one device of each kind the bench has
-    // is attached (a kind it lacks has no image to ask it for), bin/ holds
+    // is attached (a kind it lacks has no image to ask it for; an update
+    // needs the receiver), bin/ holds
     // a usable image of its kind and no damaged one of either, and no other
     // device waits. The record judged is the one the schedule started with.
     void checkNotRefused(const QStringList &w)
@@ -1863,7 +1877,8 @@ private:
                 const QString name = receiver ? (midOf(d) == 1 ? "receiver" : "receiver2") : midOf(d) == 1 ? "mouse" : "mouse2";
                 const int in = devicesThat([&](const QString &id) { return kind.contains(id) && attached(id); }).size();
                 const bool own = receiver == isReceiver(d);
-                if (kind.isEmpty() ? usableVersion.contains(name)
+                // The page updates a mouse only beside a receiver of its model.
+                if (kind.isEmpty() ? usableVersion.contains(name) || (receiver && w.at(1) != "repair")
                                    : in != 1 || (own && !usableVersion.contains(name)) || damagedKinds.contains(name))
                     return false;
             }
@@ -1913,6 +1928,7 @@ private:
         leftAt.clear();
         twins.clear();
         twinned.clear();
+        pairedInRun.clear();
         for (const QString &id : targets.keys())
             confirmedAs[id] = identityOf(id);
         for (const QString &m : moments) {   // what was offered is confirmed, the bus changed unheard
@@ -2712,6 +2728,7 @@ private slots:
         row("a receiver waiting without its image, another mouse's record", "bench R1 M1 M2; start R1 waiting; start record 210,4,33,1 at M2; image mouse newer 0x107 m.bin; run settings M2; dismiss ok");
         row("a mouse waiting without its image beside two receivers", "bench R1 M1 M2 R2; start M2 waiting; run settings R1");
         row("a waiting mouse of another model beside an older mouse of the record's model", "bench R1 M1 M2 M3 Q2; start R1 waiting; start Q2 waiting; image mouse newer 0x107 m.bin");
+        row("two waiting mice of two models, the other model's receiver older", "bench R1 M2 M3 Q2; start M2 waiting; start Q2 waiting; image receiver newer 0x104 r.bin; image mouse2 newer 0x106 q2.bin");
         row("a waiting mouse pulled before the repair is confirmed, then back", "bench R1 M1 M2; start M2 waiting; image mouse newer 0x106 m.bin; run repair; before confirm: plug M2 0; after end: plug M2 1");
         row("the mouse pulled while the receiver is written", "bench R1 M1 M2; " + fw + "; run settings M2; at 20%: plug M2 0; dismiss ok");
         row("a completed run leaves the page up to date", "bench R1 M2; image mouse newer 0x106 m.bin; run settings M2; dismiss ok; image mouse newer 0x107 m.bin; run settings M2; dismiss escape; image receiver newer 0x104 r.bin; run settings M2; dismiss close");
