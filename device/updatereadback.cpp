@@ -531,6 +531,36 @@ int listedReceiverClass(const QList<DeviceAllInfo> &devices, int mid)
     return 0;
 }
 
+// The one device of the kind a write stopped on, named as that write left
+// it: where it was written, by the receiver id it went by. Of two, which
+// one waits nothing tells: none.
+RecordedDevice stoppedWriteOf(const UpdateTarget &kind)
+{
+    QList<WrittenDevice> written = readUpdateWrittenDevices();
+    written.erase(std::remove_if(written.begin(), written.end(),
+                                 [&kind](const WrittenDevice &w) { return !writtenOfKind(w, kind); }),
+                  written.end());
+    return written.size() == 1 ? written.first().device : RecordedDevice();
+}
+
+// A record whose device is listed in its port by its receiver id, beside
+// one of its kind that waits, names a device that waits nowhere: the write
+// that stopped on the waiting one names it instead.
+void renameRecordOfListedDevice(const RecordView &record, const BusView &bus, const FirmwareShelf &shelf,
+                                const ProductModels &product)
+{
+    const UpdateTarget &recorded = record.device;
+    const QByteArray image =
+        kindWithImage(recorded.deviceCode, recorded.receiverClass, recorded.cid, recorded.mid, shelf, product).image;
+    const bool listed = std::any_of(bus.devices.begin(), bus.devices.end(), [&recorded](const DeviceAllInfo &device) {
+        return device.devicePath == recorded.path && pairingIdOf(device) == recorded.receiverId;
+    });
+    if (recorded.path.isEmpty() || !listed || image.isEmpty() || bus.waitingFor(image) <= 0)
+        return;
+    const RecordedDevice named = stoppedWriteOf(recorded);
+    writeUpdateFailDevice(named.path, named.receiverId);
+}
+
 // With no record: the first device of the product found waiting in update
 // mode for an image of "bin", receivers before the mouse. Which device of
 // its model it is, nothing tells.
@@ -541,17 +571,9 @@ bool recordWaitingDevice(const BusView &bus, const FirmwareShelf &shelf, const P
             continue;
         if (!target.isReceiver())
             target.receiverClass = listedReceiverClass(bus.devices, target.mid);
-        // The one device of the kind a write stopped on is named as that
-        // write left it: where it was written, by the receiver id it went
-        // by. Of two, which one waits nothing tells.
-        QList<WrittenDevice> written = readUpdateWrittenDevices();
-        written.erase(std::remove_if(written.begin(), written.end(),
-                                     [&target](const WrittenDevice &w) { return !writtenOfKind(w, target); }),
-                      written.end());
-        if (written.size() == 1) {
-            target.path = written.first().device.path;
-            target.receiverId = written.first().device.receiverId;
-        }
+        const RecordedDevice named = stoppedWriteOf(target);
+        target.path = named.path;
+        target.receiverId = named.receiverId;
         writeRecordOf(target);
         return true;
     }
@@ -605,8 +627,10 @@ bool settleUpdateFailRecord()
     });
     if (!stored.isEmpty()) {
         const RecordView record = readRecordView();
-        if (recordStands(record, bus, shelf, product))
+        if (recordStands(record, bus, shelf, product)) {
+            renameRecordOfListedDevice(record, bus, shelf, product);
             return true;
+        }
         if (!recordReadable(record.device, product))
             qCDebug(lcDiagnostics) << "update failure record" << stored << "names no device of the product: removed";
         removeUpdateFailInfo();
