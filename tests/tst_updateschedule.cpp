@@ -1331,8 +1331,10 @@ private:
         // A file missing only while bin/ lacks it (a record of a receiver class but 4K names none there).
         // Nor beside a device waiting attached whose kind bin/ lacks.
         const bool otherClass = !QStringList{"", "0", "4"}.contains(readUpdateFailFields().value(1));
-        const auto waitsWithout = [&](bool receiver) {
-            return !devicesThat([&](const QString &id) { return isReceiver(id) == receiver && waits(id) && attached(id) && usableOf(id) < 0; }).isEmpty();
+        const auto waitsWithout = [&](bool receiver) {   // attached, or at the confirmation
+            return !devicesThat([&](const QString &id) {
+                       return isReceiver(id) == receiver && waits(id) && (attached(id) || waitingAtConfirm.contains(id)) && usableOf(id) < 0;
+                   }).isEmpty();
         };
         violated(!otherClass && ((says({autoRepair(16)}) && runMid == 1 && usableVersion.contains("receiver") && !waitsWithout(true))
                                  || (says({autoRepair(17)}) && usableVersion.contains(runMid == 2 ? "mouse2" : "mouse") && !waitsWithout(false))),
@@ -1714,7 +1716,8 @@ private:
             // mouse onto its cable when its receiver goes). A receiver's page
             // shows the version of the mouse it reaches: the mouse offered is
             // that one, on its cable, or with none shown the mice on their
-            // cables.
+            // cables; a mouse on its cable paired with none (as a write may
+            // leave it) is the receiver's too.
             const QStringList page = devicesThat([](const QString &id) {
                 return attached(id) && QString::fromStdString(hidsim::pathOf(id.toLatin1())) == g_selectedDevice.devicePath;
             });
@@ -1722,7 +1725,10 @@ private:
             cardId = card;
             const QString behind = mouseBehind(card);
             const QString shown = midOf(behind) == midOf(card) ? behind : QString();
-            candidates << card << (shown.isEmpty() ? otherPart(card) : QStringList{shown});
+            const QStringList unpaired = devicesThat([&](const QString &id) {
+                return otherPart(card).contains(id) && !isReceiver(id) && attached(id) && receiverIdOf(id).isEmpty();
+            });
+            candidates << card << (shown.isEmpty() ? otherPart(card) : QStringList{shown} + unpaired);
         } else if (w.at(1) == "repair") {
             const QStringList record = readUpdateFailInfo().isEmpty() ? recordAtOffer : readUpdateFailFields();   // the offer's
             QStringList failed =
@@ -1940,6 +1946,15 @@ private:
             const QStringList w = m.section(": ", 1).split(' ');
             if (w.at(0) == "plugat" && targets.contains(w.at(1)))
                 confirmedAs[w.at(1)] = identityOf(w.at(1));
+        }
+        // A waiting device offered and back at the click, in any port, is
+        // what the user confirmed: nothing tells one waiting from another.
+        const QMap<QString, int> atClick = targetsOf(w);
+        for (auto t = atClick.cbegin(); t != atClick.cend(); ++t) {
+            if (waits(t.key()) && !targets.contains(t.key())) {
+                targets.insert(t.key(), t.value());
+                confirmedAs[t.key()] = identityOf(t.key());
+            }
         }
         markChanged();
         waitingAtConfirm = devicesThat(waits);
