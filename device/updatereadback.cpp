@@ -500,12 +500,27 @@ void keepWrittenDevice(const UpdateTarget &target, const QString &path, const QB
     writeUpdateWrittenDevices(devices.mid(std::max(0, int(devices.size()) - kWrittenDevicesKept)));
 }
 
+// The one device of the kind a write stopped on, named as that write left
+// it: where it was written, by the receiver id it went by. Of two, which
+// one waits nothing tells: none.
+RecordedDevice stoppedWriteOf(const UpdateTarget &kind)
+{
+    QList<WrittenDevice> written = readUpdateWrittenDevices();
+    written.erase(std::remove_if(written.begin(), written.end(),
+                                 [&kind](const WrittenDevice &w) { return !writtenOfKind(w, kind); }),
+                  written.end());
+    return written.size() == 1 ? written.first().device : RecordedDevice();
+}
+
 // A target that is the recorded device and is not known by a path of its
-// own yet keeps what the record says of it.
+// own yet keeps what the record says of it; a record that names none (an
+// earlier version's) takes the name of the write that stopped on it.
 RecordedDevice nameOf(const UpdateTarget &target)
 {
-    if (target.fromRecord && target.path.isEmpty())
-        return readUpdateFailDevice();
+    if (target.fromRecord && target.path.isEmpty()) {
+        const RecordedDevice recorded = readUpdateFailDevice();
+        return recorded.path.isEmpty() && recorded.receiverId.isEmpty() ? stoppedWriteOf(target) : recorded;
+    }
     RecordedDevice named;
     named.path = target.path;
     named.receiverId = target.receiverId;
@@ -529,18 +544,6 @@ int listedReceiverClass(const QList<DeviceAllInfo> &devices, int mid)
             return receiverClassOfLink(device.linkType);
     }
     return 0;
-}
-
-// The one device of the kind a write stopped on, named as that write left
-// it: where it was written, by the receiver id it went by. Of two, which
-// one waits nothing tells: none.
-RecordedDevice stoppedWriteOf(const UpdateTarget &kind)
-{
-    QList<WrittenDevice> written = readUpdateWrittenDevices();
-    written.erase(std::remove_if(written.begin(), written.end(),
-                                 [&kind](const WrittenDevice &w) { return !writtenOfKind(w, kind); }),
-                  written.end());
-    return written.size() == 1 ? written.first().device : RecordedDevice();
 }
 
 // A record whose device is listed in its port by its receiver id, beside

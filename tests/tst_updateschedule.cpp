@@ -2745,6 +2745,7 @@ private slots:
         row("a waiting mouse of another model beside an older mouse of the record's model", "bench R1 M1 M2 M3 Q2; start R1 waiting; start Q2 waiting; image mouse newer 0x107 m.bin");
         row("two waiting mice of two models, the other model's receiver older", "bench R1 M2 M3 Q2; start M2 waiting; start Q2 waiting; image receiver newer 0x104 r.bin; image mouse2 newer 0x106 q2.bin");
         row("the recorded mouse back, another left waiting by a restart", "bench R1 M2 M3; start M2 waiting; image mouse newer 0x107 m.bin; run repair; before confirm: slowcomeback M2 2000; ended 90%: plug M3 1; dismiss ok; run repair; at 0%: restart");
+        row("an earlier version's record, the mouse failing in its update and its repair", "bench R1 M1 M2; start record 210,4,33,1; image mouse newer 0x107 m.bin; run settings M2; before confirm: fail M2 10; dismiss escape; fail M2 30; run repair");
         row("a waiting mouse pulled before the repair is confirmed, then back", "bench R1 M1 M2; start M2 waiting; image mouse newer 0x106 m.bin; run repair; before confirm: plug M2 0; after end: plug M2 1");
         row("the mouse pulled while the receiver is written", "bench R1 M1 M2; " + fw + "; run settings M2; at 20%: plug M2 0; dismiss ok");
         row("a completed run leaves the page up to date", "bench R1 M2; image mouse newer 0x106 m.bin; run settings M2; dismiss ok; image mouse newer 0x107 m.bin; run settings M2; dismiss escape; image receiver newer 0x104 r.bin; run settings M2; dismiss close");
