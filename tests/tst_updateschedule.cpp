@@ -1500,7 +1500,9 @@ private:
     void markChanged()
     {
         for (auto t = confirmedAs.cbegin(); t != confirmedAs.cend(); ++t) {
-            if (!leftAt.contains(t.key()) && identityOf(t.key()) != t.value())
+            // One that waited and waits again, anywhere, is known by its kind alone.
+            const bool waitsStill = waitingAtConfirm.contains(t.key()) && waits(t.key());
+            if (!leftAt.contains(t.key()) && !waitsStill && identityOf(t.key()) != t.value())
                 leftAt[t.key()] = hidsim::updatesBegun(t.key().toLatin1());
         }
     }
@@ -1948,10 +1950,16 @@ private:
                 confirmedAs[w.at(1)] = identityOf(w.at(1));
         }
         // A waiting device offered and back at the click, in any port, is
-        // what the user confirmed: nothing tells one waiting from another.
+        // what the user confirmed: nothing tells one waiting from another
+        // (one the program sees: through an image that fits it), of any
+        // model for a repair, of a target's model for an update.
         const QMap<QString, int> atClick = targetsOf(w);
+        const QStringList confirmedIds = targets.keys();
         for (auto t = atClick.cbegin(); t != atClick.cend(); ++t) {
-            if (waits(t.key()) && !targets.contains(t.key())) {
+            const bool ofItsModel = w.at(1) == "repair" || std::any_of(confirmedIds.begin(), confirmedIds.end(), [&](const QString &c) {
+                                        return midOf(c) == midOf(t.key());
+                                    });
+            if (waits(t.key()) && t.value() >= 0 && ofItsModel && !targets.contains(t.key())) {
                 targets.insert(t.key(), t.value());
                 confirmedAs[t.key()] = identityOf(t.key());
             }
