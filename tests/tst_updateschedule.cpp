@@ -847,6 +847,7 @@ private:
     QMap<QString, int> leftAt;
     QSet<QString> twins, twinned;   // the look-alikes, and the targets whose ports they took
     QSet<QString> pairedInRun;      // mice paired again since the confirmation: another id
+    QSet<QString> inAtLastSecond;   // plugged in as the user clicked
     QStringList unpluggedAsAsked;   // by the settle's repairs, as their texts asked
     // Devices that waited in update mode when a run wrote them while another
     // of their kind and model came onto the bus: the program cannot tell
@@ -1477,6 +1478,11 @@ private:
             notApplicable("I5", "a device came back late meanwhile");
             return;
         }
+        // At a device timing one plugged in as the user clicked may not have answered yet.
+        if (scale > 0 && !listed.isEmpty() && std::all_of(listed.begin(), listed.end(), [this](const QString &id) { return inAtLastSecond.contains(id); })) {
+            notApplicable("I5", "what it lists came as the user clicked");
+            return;
+        }
         violated(!listed.isEmpty() && missed.isEmpty(), "I5",
                  QString("the dialog says \"%1\" while %2 is listed").arg(text, listed.join(", ")));
     }
@@ -1937,6 +1943,7 @@ private:
         twins.clear();
         twinned.clear();
         pairedInRun.clear();
+        inAtLastSecond.clear();
         for (const QString &id : targets.keys())
             confirmedAs[id] = identityOf(id);
         for (const QString &m : moments) {   // what was offered is confirmed, the bus changed unheard
@@ -1946,6 +1953,8 @@ private:
             // A target the user moved to another port before the click is
             // confirmed where it is: it tells what it told.
             const QStringList w = m.section(": ", 1).split(' ');
+            if (w.at(0) == "plugat" || (w.at(0) == "plug" && w.value(2) == "1"))
+                inAtLastSecond << w.at(1);
             if (w.at(0) == "plugat" && targets.contains(w.at(1)))
                 confirmedAs[w.at(1)] = identityOf(w.at(1));
         }
