@@ -546,6 +546,15 @@ int listedReceiverClass(const QList<DeviceAllInfo> &devices, int mid)
     return 0;
 }
 
+// A device a write stopped on, listed in its port by its receiver id, is
+// back: it waits nowhere.
+bool listedBack(const BusView &bus, const QString &path, const QByteArray &receiverId)
+{
+    return std::any_of(bus.devices.begin(), bus.devices.end(), [&](const DeviceAllInfo &device) {
+        return device.devicePath == path && pairingIdOf(device) == receiverId;
+    });
+}
+
 // A record whose device is listed in its port by its receiver id, beside
 // one of its kind that waits, names a device that waits nowhere: the write
 // that stopped on the waiting one names it instead.
@@ -555,10 +564,7 @@ void renameRecordOfListedDevice(const RecordView &record, const BusView &bus, co
     const UpdateTarget &recorded = record.device;
     const QByteArray image =
         kindWithImage(recorded.deviceCode, recorded.receiverClass, recorded.cid, recorded.mid, shelf, product).image;
-    const bool listed = std::any_of(bus.devices.begin(), bus.devices.end(), [&recorded](const DeviceAllInfo &device) {
-        return device.devicePath == recorded.path && pairingIdOf(device) == recorded.receiverId;
-    });
-    if (recorded.path.isEmpty() || !listed || image.isEmpty() || bus.waitingFor(image) <= 0)
+    if (recorded.path.isEmpty() || !listedBack(bus, recorded.path, recorded.receiverId) || image.isEmpty() || bus.waitingFor(image) <= 0)
         return;
     const RecordedDevice named = stoppedWriteOf(recorded);
     writeUpdateFailDevice(named.path, named.receiverId);
@@ -621,13 +627,7 @@ bool settleUpdateFailRecord()
     const BusView bus = readBus();
     const FirmwareShelf shelf = readFirmwareShelf();
     const ProductModels product = readProductModels();
-    // A device a write stopped on, listed in its port by its receiver id,
-    // is back: it waits nowhere.
-    dropWrittenDevices([&bus](const WrittenDevice &w) {
-        return std::any_of(bus.devices.begin(), bus.devices.end(), [&w](const DeviceAllInfo &device) {
-            return device.devicePath == w.device.path && pairingIdOf(device) == w.device.receiverId;
-        });
-    });
+    dropWrittenDevices([&bus](const WrittenDevice &w) { return listedBack(bus, w.device.path, w.device.receiverId); });
     if (!stored.isEmpty()) {
         const RecordView record = readRecordView();
         if (recordStands(record, bus, shelf, product)) {
