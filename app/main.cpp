@@ -36,9 +36,6 @@ int main(int argc, char *argv[])
     // stays resident: some 5 MB after the page backgrounds were decoded.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    const QString dataDir = userDataDir();
-    createUserFolders(dataDir);
-
     // The program scales itself from the desktop size instead of following
     // the toolkit's automatic scaling.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, false);
@@ -46,16 +43,27 @@ int main(int argc, char *argv[])
     const QSize desktop = desktopPixelSize();
     applyScaleFactor(desktop.width(), desktop.height());
 
-    removeOldFiles(dataDir + QStringLiteral("/Log"));
-    removeOldFiles(dataDir + QStringLiteral("/Exception"));
-
     // The windows are plain widgets: the X11 OpenGL integration would only
     // load the GL stack (some 45 MB resident) for nothing.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The font configuration takes longer to load than everything up to the
+    // window's first text: started as early as it can be, after the last
+    // change of the environment it reads.
     std::promise<QString> programFontFile;
     std::thread fontConfiguration = startLoadingFontConfiguration(programFontFile.get_future());
+
+    const QString dataDir = userDataDir();
+    createUserFolders(dataDir);
+    removeOldFiles(dataDir + QStringLiteral("/Log"));
+    removeOldFiles(dataDir + QStringLiteral("/Exception"));
+
     QApplication app(argc, argv);
+    // The first picture read opens the toolkit's image-format plugins (some
+    // ms). Started first, they are open before the window's own pictures are
+    // read; a thread started while a plugin opens waits for the library loader.
+    QImage logo;
+    std::thread logoReader = startReadingPicture(programDir() + QStringLiteral("/Picture/Dialog/Logo.png"), &logo);
     // The first widget that changes asks for the desktop's accessibility
     // bus, and the toolkit then waits for the session bus's connection (some
     // 5 ms, to no bus at all): made meanwhile, it is found made.
@@ -73,8 +81,6 @@ int main(int argc, char *argv[])
     // the program was started as its file ("Quzmar") or its link ("quzmar");
     // task bars and window switchers show the icon.
     QCoreApplication::setApplicationName(QStringLiteral("quzmar"));
-    QImage logo;
-    std::thread logoReader = startReadingPicture(programDir() + QStringLiteral("/Picture/Dialog/Logo.png"), &logo);
     // Set before any window shows.
     const auto giveWindowsTheLogo = [&logo, &logoReader] {
         logoReader.join();
