@@ -2,6 +2,7 @@
 // marker, and crash dumps (in child processes of this test binary).
 #include "crashdump.h"
 #include "globals.h"
+#include "screenmetrics.h"
 #include "startup.h"
 #include "testsupport.h"
 #include "widgetfonts.h"
@@ -186,6 +187,26 @@ private slots:
         applyScaleFactor(w, h);
         QCOMPARE(qgetenv("QT_SCALE_FACTOR"), factor.isEmpty() ? QByteArray("untouched") : factor);
         qunsetenv("QT_SCALE_FACTOR");
+
+        // The size the factor comes from, as an X server of that screen
+        // tells it to the program before the toolkit connects.
+        if (w <= 0 || QStandardPaths::findExecutable("Xvfb").isEmpty())
+            return;
+        QProcess server;
+        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(w).arg(h),
+                              "-nolisten", "tcp"});
+        QVERIFY(server.waitForStarted());
+        while (!server.canReadLine() && server.waitForReadyRead(10000)) {
+        }
+        QVERIFY(server.canReadLine());
+        const QByteArray display = ":" + server.readLine().trimmed();
+        const QByteArray before = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display);
+        const QSize read = desktopPixelSize();
+        qputenv("DISPLAY", before);
+        server.kill();
+        server.waitForFinished();
+        QCOMPARE(read, QSize(w, h));
     }
 
     void oldFilesGoNewAndFutureOnesStay()
