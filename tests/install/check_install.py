@@ -79,6 +79,28 @@ def check_program_folder(options, root, folder):
     check(all(name.endswith(".bin") for name in images), "not firmware images: %s" % sorted(images))
 
 
+def check_loads_nothing_from_current_folder(binary, work):
+    """Run from a folder holding a copy of every library the binary loads,
+    the binary (the build's, which scripts/run.sh starts, and the installed
+    one) still loads the libraries it loads from elsewhere."""
+    def loaded(cwd):
+        out = subprocess.run(["ldd", binary], cwd=cwd, capture_output=True, text=True).stdout
+        # "name => path (address)"; a library found by a relative path is
+        # listed as "name (address)".
+        found = {m.group(1): os.path.realpath(os.path.join(cwd, m.group(2) or m.group(1)))
+                 for m in re.finditer(r"^\s*(\S+)(?: => (\S+))? \(", out, re.M)}
+        return {name: path for name, path in found.items() if "/" not in name and os.path.isfile(path)}
+    normal = loaded(os.path.dirname(binary))
+    check(normal, "ldd lists no library of %s" % binary)
+    planted = os.path.join(work, "planted")
+    shutil.rmtree(planted, ignore_errors=True)
+    os.makedirs(planted)
+    for name, path in normal.items():
+        shutil.copy(path, os.path.join(planted, name))
+    taken = {name: path for name, path in loaded(planted).items() if path.startswith(planted + os.sep)}
+    check(not taken, "%s, started in another folder, loads that folder's %s" % (binary, sorted(taken)))
+
+
 def desktop_entry(path):
     keys, group = {}, None
     with open(path, encoding="utf-8") as f:
@@ -258,6 +280,9 @@ def main():
     folder = os.path.join(root, install_dir)
 
     check_program_folder(options, root, folder)
+    for binary in (os.path.join(options.build, "bin", "Quzmar"), os.path.join(options.build, "bin", "libHIDUsb.so"),
+                   os.path.join(folder, "Quzmar"), os.path.join(folder, "libHIDUsb.so")):
+        check_loads_nothing_from_current_folder(binary, options.work)
     validated = check_desktop_entry(root)
     wm_class = desktop_entry(os.path.join(root, "share", "applications", "quzmar.desktop")).get("StartupWMClass")
     server, display = start_x_server()
