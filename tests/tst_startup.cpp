@@ -200,10 +200,14 @@ private slots:
         }
         QVERIFY(server.canReadLine());
         const QByteArray display = ":" + server.readLine().trimmed();
+        const bool hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
         const QByteArray before = qgetenv("DISPLAY");
         qputenv("DISPLAY", display);
         const QSize read = desktopPixelSize();
-        qputenv("DISPLAY", before);
+        if (hadDisplay)
+            qputenv("DISPLAY", before);
+        else
+            qunsetenv("DISPLAY");
         server.kill();
         server.waitForFinished();
         QCOMPARE(read, QSize(w, h));
