@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QBackingStore>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -308,8 +309,12 @@ private slots:
         QStringList order;
         auto a = connect(PostMsg::instance(), &PostMsg::SigAllLanguage, [&order](int i) { order << QString("all%1").arg(i); });
         auto b = connect(PostMsg::instance(), &PostMsg::SigLanguageSameB, [&order](int i) { order << QString("sameB%1").arg(i); });
+        // Styled, the box holds no pop-up until the press that opens it.
+        QVERIFY(ui->comboBox->findChildren<QAbstractItemView *>().isEmpty());
         chooseEntry(ui->comboBox, 1);
         QCOMPARE(ui->comboBox->view()->window()->font(), ui->comboBox->font());   // its list, made now, in its font
+        QCOMPARE(ui->comboBox->view()->sizeHintForRow(0), 25);   // and style: "item{height:25px;}"
+        QCOMPARE(qobject_cast<QFrame *>(ui->comboBox->view()->parentWidget())->frameWidth(), 1);   // framed as before
         disconnect(a);
         disconnect(b);
         QCOMPARE(order, QStringList({"all1", "sameB1"}));

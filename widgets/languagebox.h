@@ -8,7 +8,8 @@
 // window never needs otherwise), and a font given to the box lays the list
 // out at once: the form's font before the window's scaling, the scaled one
 // after, two fonts looked up before the first paint for a list nobody has
-// opened. The list is made, in the box's font, at the press that opens it.
+// opened. The list is made, in the box's font and style, at the press that
+// opens it.
 class LanguageBox : public MyConmboBox
 {
 public:
