@@ -2,8 +2,9 @@
 """Installs the build into a staging folder (DESTDIR), as a package does, and
 checks that the folder is whole: the link in bin/ starts the program, which
 loads the device library beside itself; the data files, the pictures and the
-firmware images are in the program folder; the desktop entry is valid and
-names the link and an icon that is there. Where Xvfb and the X tools xprop and
+firmware images are in the program folder; the code the start runs lies
+together in the program; the desktop entry is valid and names the link and an
+icon that is there. Where Xvfb and the X tools xprop and
 xwininfo are installed, the program runs on an X server of its own, started
 from the link and from its file, and its window carries the entry's
 StartupWMClass as its class and an icon (_NET_WM_ICON) either way.
@@ -77,6 +78,22 @@ def check_program_folder(options, root, folder):
     check_same_files(os.path.join(options.build, "bin", "Picture"), os.path.join(folder, "Picture"), skip=(".stamp",))
     images = check_same_files(os.path.join(options.build, "bin", "bin"), os.path.join(folder, "bin"), skip=(".keep",))
     check(all(name.endswith(".bin") for name in images), "not firmware images: %s" % sorted(images))
+
+
+def check_start_code_together(program):
+    """The code the start runs lies together, ahead of the rest of the
+    program's code (the link's cmake/startorder.ld): the main window's and
+    the device list's constructors are in it."""
+    sections = subprocess.run(["readelf", "-SW", program], capture_output=True, text=True).stdout
+    found = {m.group(1): (int(m.group(2), 16), int(m.group(3), 16)) for m in re.finditer(
+        r"\]\s+(\.text(?:\.start)?)\s+PROGBITS\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)", sections)}
+    check(".text.start" in found and found[".text.start"][0] < found.get(".text", (0,))[0],
+          "%s holds no section of the start's code ahead of the rest:\n%s" % (program, sections))
+    start, size = found[".text.start"]
+    symbols = subprocess.run(["nm", "--defined-only", program], capture_output=True, text=True).stdout
+    for name in ("_ZN10DialogMainC2EP7QWidget", "_ZN12DialogChangeC2EP7QWidget"):
+        at = re.search(r"^([0-9a-f]+) [tT] %s$" % name, symbols, re.M)
+        check(at and start <= int(at.group(1), 16) < start + size, "%s of %s is not with the start's code" % (name, program))
 
 
 def check_loads_nothing_from_current_folder(binary, work):
@@ -280,6 +297,7 @@ def main():
     folder = os.path.join(root, install_dir)
 
     check_program_folder(options, root, folder)
+    check_start_code_together(os.path.join(folder, "Quzmar"))
     for binary in (os.path.join(options.build, "bin", "Quzmar"), os.path.join(options.build, "bin", "libHIDUsb.so"),
                    os.path.join(folder, "Quzmar"), os.path.join(folder, "libHIDUsb.so")):
         check_loads_nothing_from_current_folder(binary, options.work)
