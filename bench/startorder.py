@@ -95,7 +95,7 @@ def main():
         if i < 0 or address >= starts[i] + max(table[starts[i]][0], 1):
             placed["outside"] += 1
             continue
-        size, aliases, source = table[starts[i]]
+        _, aliases, source = table[starts[i]]
         if source.startswith(bench_dir):
             continue
         placed["inside"] += 1

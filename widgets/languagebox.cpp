@@ -2,7 +2,7 @@
 
 #include <QEvent>
 #include <QListView>
-#include <QStyleOptionComboBox>
+#include <QStyle>
 
 LanguageBox::LanguageBox(QWidget *parent) : MyConmboBox(parent) {}
 
@@ -18,9 +18,7 @@ void LanguageBox::mousePressEvent(QMouseEvent *e)
         // Made with the box's style sheet, the pop-up took the frame the
         // style gives a box that holds no list yet; made now, beside a
         // styled list, it would take none.
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        const int frame = style()->styleHint(QStyle::SH_ComboBox_PopupFrameStyle, &option, this);
+        const int frame = style()->styleHint(QStyle::SH_ComboBox_PopupFrameStyle, nullptr, this);
         QListView *list = new QListView(this);
         list->setStyleSheet(m_listSheet);
         setView(list);
