@@ -71,6 +71,9 @@ HIDUSB_API bool setBattery(const char *mouseId, int level, bool charging);
 // The user presses the mouse's DPI button: the current level moves on and
 // the device reports a status change.
 HIDUSB_API bool pressDpiButton(const char *mouseId);
+// The user presses the mouse's profile button: the next of its profiles
+// runs, and the device reports it as a profile chosen on the server's.
+HIDUSB_API bool pressProfileButton(const char *mouseId);
 HIDUSB_API int firmwareVersion(const char *id);   // mouse or receiver
 // The version a receiver's USB descriptor reports: a 1K receiver's is its
 // firmware version; a receiver of any other class (hidusb/README.md) tells

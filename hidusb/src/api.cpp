@@ -308,15 +308,7 @@ extern "C" int UsbServer_SetCurrentConfig(unsigned char index)
         return 0;
     m->profile = index;
     saveState();
-    // The mouse reports the new profile and that its whole configuration changed.
-    queueEvent(10, 14, 0, 0, [](Bytes &d) {
-        Mouse *mm = serverMouse();
-        if (!mm)
-            return false;
-        d = {u8(mm->profile)};
-        return true;
-    });
-    queueStatus(15, 1 << 2);
+    queueProfileChanged();
     return 1;
 }
 

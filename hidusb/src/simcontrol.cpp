@@ -336,6 +336,19 @@ bool pressDpiButton(const char *mouseId)
     return true;
 }
 
+bool pressProfileButton(const char *mouseId)
+{
+    Locked l;
+    Mouse *m = mouseById(mouseId ? mouseId : "");
+    if (!m)
+        return false;
+    m->profile = (m->profile + 1) % kProfiles;
+    saveState();
+    if (serverMouse() == m)
+        queueProfileChanged();
+    return true;
+}
+
 int firmwareVersion(const char *id)
 {
     Locked l;

@@ -489,6 +489,18 @@ void queueStatus(int delayMs, u8 statusBits)
     });
 }
 
+void queueProfileChanged()
+{
+    queueEvent(10, 14, 0, 0, [](Bytes &d) {
+        Mouse *m = serverMouse();
+        if (!m)
+            return false;
+        d = {u8(m->profile)};
+        return true;
+    });
+    queueStatus(15, 1 << 2);
+}
+
 void busChanged()
 {
     Bench &b = bench();

@@ -234,6 +234,9 @@ BootDevice *standInFor(const std::string &id);
 // laterRealMs: real milliseconds added to the scaled delay.
 void queueEvent(int delayMs, u8 event, u8 flag, u8 sub, std::function<bool(Bytes &)> payload, int laterRealMs = 0);
 void queueStatus(int delayMs, u8 statusBits);
+// Lock held. The server's mouse reports the profile it runs now and that its
+// whole configuration changed, as after another profile was chosen.
+void queueProfileChanged();
 
 // ---- Call records (simcontrol.cpp) ----
 
