@@ -210,7 +210,20 @@ constexpr int kOfflineReadFailed = 3;
 // not read yet.
 constexpr int kOfflineImageNotRead = 4;
 constexpr int kOfflineMouseWaitsWithoutImage = 5;
-constexpr int kOfflineReasonCount = 6;
+// The device answers, but its settings did not come.
+constexpr int kOfflineReadNoAnswer = 6;
+// The settings could not be read, also after every try.
+constexpr int kOfflineReadGaveUp = 7;
+// The mouse did not take a change sent to it.
+constexpr int kOfflineSendFailed = 8;
+constexpr int kOfflineReasonCount = 9;
+// The reasons told of a device that answers: their notice stays until the
+// user closes it, and the device is not looked for as one gone.
+constexpr bool offlineReasonDeviceAnswers(int reason)
+{
+    return reason == kOfflineReadFailed || reason == kOfflineImageNotRead || reason == kOfflineReadNoAnswer
+        || reason == kOfflineReadGaveUp || reason == kOfflineSendFailed;
+}
 extern u8 g_pairWithStoredDevice;
 
 // ---- Device screen dialog ------------------------------------------------

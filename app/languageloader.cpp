@@ -130,7 +130,8 @@ QVector<LanguagePage> buildPages()
     pages.append({"UpDataParam", {"label", "label_1"}, &g_langUpDataParam});
     pages.append({"QuestionB", {"label"}, &g_langQuestionB});
     pages.append({"Question", {"label", "label_2", "NewHong", "NewHong_2"}, &g_langQuestion});
-    pages.append({"MouseOffLine", {"label", "Timeout", "WaitingMouse", "ReadFailed", "NotRead", "WaitingMouseNoImage"},
+    pages.append({"MouseOffLine", {"label", "Timeout", "WaitingMouse", "ReadFailed", "NotRead", "WaitingMouseNoImage",
+                                     "NoAnswer", "GaveUp", "SendFailed"},
                   &g_langMouseOffLine});
     pages.append({"Match",
                   {"label", "textEdit", "MatchButton", "Matching", "MatchFail", "MatchSuccess"},

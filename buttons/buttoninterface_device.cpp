@@ -60,10 +60,11 @@ void Buttoninterface::on_Reset_clicked()
     }
     // The notice waits for the page to refresh from the restored
     // configuration.
+    if (!startFactoryReset())
+        return;
     UpDataParam notice(nullptr);
     notice.startCloseTimer();
     notice.reloadMode = true;
-    startFactoryReset();
     placeNotice(&notice, 20, -50);
     notice.exec();
     finishFactoryReset();

@@ -92,14 +92,6 @@ FlashDataMap changeImage(const std::function<void(FlashDataMap &)> &change)
     return copy;
 }
 
-// Hands the whole live image to the device, on the GUI thread, where the
-// device setters send it too; not while it is not the image of the
-// mouse's current profile (liveimage.h).
-void sendImage()
-{
-    runOnGuiThreadBlocking([] { sendLiveImage(); });
-}
-
 // The receiver LED record is read and written where the pages read it. Its
 // mode after fill(g_dongleRgb).
 u8 updateDongleRgb(const std::function<void(DongleRGB *)> &fill)
@@ -137,17 +129,11 @@ void handleFullRead(const unsigned char *data)
     FlashDataMap image;
     std::memset(&image, 0, sizeof image);
     // A read the library cannot decode (a damaged transfer) is not the
-    // mouse's configuration: taken, it would go back to the mouse as zeros
-    // and erase what the user stored. The mouse, the live image and the
-    // pages keep what they have; the read is not done, and the upload
-    // notice says so when its time is up.
+    // mouse's configuration: the mouse, the live image and the pages keep
+    // what they have, and the read is asked again (liveimage.h).
     if (!ProtocolDataParser(data, &image)) {
         qCDebug(lcDiagnostics) << "full read not decoded: nothing taken";
-        // A read the upload notice waits for is told when it has waited;
-        // one nobody waits for (after a reconnection) is told now, and
-        // the offline notice has it read again.
-        if (fullReadDamaged() && g_devicePageActive == 1)
-            PostMsg::instance()->postMouseOffLineo(kOfflineReadFailed);
+        fullReadDamaged();
         return;
     }
     const DeviceAllInfo device = selectedDevice();
@@ -171,20 +157,19 @@ void handleFullRead(const unsigned char *data)
     }
     g_skipDongleQuery = 0;
 
-    // The image goes back as the device sent it, after a reconnection too:
-    // the key records and macro blocks are what the user stored on the
-    // mouse, and switching it off and on does not make them stale. A read
-    // asked for before the mouse last changed is shown, but it need not be
-    // what the mouse runs now: it goes nowhere, and the mouse is asked
-    // again.
+    // What the mouse sent is what it holds: nothing goes back to it. A read
+    // asked for before the mouse last changed need not be what it runs now:
+    // the pages keep what they show, and the mouse is asked again.
     FullRead taken = FullRead::AskedBeforeAChange;
     runOnGuiThreadBlocking([&] {
         taken = takeFullRead(image, device);
         g_deviceCacheName = deviceCacheFileName(device.cid, device.mid);
-        sendLiveImage();
     });
-    if (taken == FullRead::AskedBeforeAChange)
-        requestFullRead(false);
+    if (taken == FullRead::AskedBeforeAChange) {
+        g_deviceDataLoaded = 1;
+        g_workerReadPending = 0;
+        return;
+    }
     g_buttonUiUpToDate = 0;
 
     PostMsg *hub = PostMsg::instance();
@@ -202,20 +187,32 @@ void handleDeviceData(u8 flag, u8 subCommand, const unsigned char *data, unsigne
     if (flag != 0)
         return;
     PostMsg *hub = PostMsg::instance();
+    // A report is what the mouse runs now: it goes into the live image and
+    // the pages, and nowhere else.
     if (subCommand == 4 && dataLen == 1) {
         const u8 level = data[0];
-        changeImage([level](FlashDataMap &image) { image.dpiLevel = level; });
+        changeImage([level](FlashDataMap &image) {
+            image.dpiLevel = level;
+            partReported(ReportedDpiLevel);
+        });
         hub->postUpDataDPI(level);
-        sendImage();
     } else if (subCommand == 0x4C && dataLen == 8) {
-        hub->postUpDataDPILed(changeImage([data](FlashDataMap &image) { BufferToDPILed(data, &image.dpiLedMode); }));
+        hub->postUpDataDPILed(changeImage([data](FlashDataMap &image) {
+            BufferToDPILed(data, &image.dpiLedMode);
+            partReported(ReportedDpiLed);
+        }));
     } else if (subCommand == 0xA0 && dataLen == 9) {
-        hub->postUpDataLightLight(changeImage([data](FlashDataMap &image) { BufferToLedBar(data, &image.lightMode); }));
+        hub->postUpDataLightLight(changeImage([data](FlashDataMap &image) {
+            BufferToLedBar(data, &image.lightMode);
+            partReported(ReportedLedBar);
+        }));
     } else if (subCommand == 0 && dataLen == 1) {
         const u8 rate = data[0];
-        changeImage([rate](FlashDataMap &image) { image.reportRate = rate; });
+        changeImage([rate](FlashDataMap &image) {
+            image.reportRate = rate;
+            partReported(ReportedRate);
+        });
         hub->postUpDataReportRate(rate);
-        sendImage();
     } else if (subCommand == 0 && dataLen == kFullReadSize) {
         handleFullRead(data);
     }
@@ -293,6 +290,7 @@ void handleVersion()
 
 void startEventServer(const char *handle)
 {
+    eventServerStarted();
     UsbServerC_Start(handle, handle, onDeviceEvent);
 }
 
@@ -300,6 +298,9 @@ void restartEventServer()
 {
     const QByteArray handle = deviceHandleCopy();
     startEventServer(handle.constData());
+    // The server before it takes the answers it owed along.
+    if (fullReadOnItsWay())
+        requestFullRead(false);
 }
 
 void setStatusReadClock(const StatusReadClock &clock)

@@ -19,7 +19,8 @@ void onDeviceEvent(const unsigned char *report, int reportLen, const unsigned ch
 // with onDeviceEvent as its callback.
 void startEventServer(const char *handle);
 // The same for the chosen device (g_deviceHandle), once a dialog that
-// talked to the receiver or to another device has closed. GUI thread.
+// talked to the receiver or to another device has closed; a full read on
+// its way is asked of the new server again. GUI thread.
 void restartEventServer();
 
 // Asks for the reads that the seven status bytes in g_statusFlags call for.

@@ -32,13 +32,15 @@ bool answersOrNotice()
 // The live image goes whole to the profile the mouse runs: a change made
 // while it is not that profile's, read since the last change, would write
 // another profile's settings over it. Such a change is not made; the user
-// is told, and the notice has the settings read.
+// is told, and the settings are read (unless a read is on its way).
 bool confirmedOrNotice()
 {
     if (liveImageConfirmed())
         return true;
-    if (g_buttonPageRefreshing == 0)
+    if (g_buttonPageRefreshing == 0) {
+        askFullReadIfNone();
         PostMsg::instance()->postMouseOffLineo(kOfflineImageNotRead);
+    }
     return false;
 }
 
@@ -47,17 +49,29 @@ bool writableOrNotice()
     return answersOrNotice() && confirmedOrNotice();
 }
 
+// Sends the live image with `store` made in it. A transfer the radio link
+// breaks is sent once more; one the mouse does not take at all leaves the
+// live image as the mouse holds it, and the user is told.
+template <typename Store>
+bool sendStored(Store &&store)
+{
+    const FlashDataMap before = g_flashDataMap;
+    store(g_flashDataMap);
+    if (sendLiveImage() || sendLiveImage())
+        return true;
+    g_flashDataMap = before;
+    if (g_buttonPageRefreshing == 0)
+        PostMsg::instance()->postMouseOffLineo(kOfflineSendFailed);
+    return false;
+}
+
 // The write rule shared by every setter: store only when the device answers
 // and the live image is its current profile's, then send the whole image
-// exactly once, however many fields changed.
+// once, however many fields changed; true when the mouse took it.
 template <typename Store>
 bool writeImage(Store &&store)
 {
-    if (!writableOrNotice())
-        return false;
-    store(g_flashDataMap);
-    sendLiveImage();
-    return true;
+    return writableOrNotice() && sendStored(store);
 }
 
 // The buttons a page shows: device buttons 0 to 5.
@@ -339,29 +353,37 @@ bool resendButtonMacro(int k, const u8 block[592], int loopMode)
 
 bool setCurrentProfile(u8 index)
 {
-    if (!answersOrNotice() || UsbServer_SetCurrentConfig(index) == 0)
+    if (!answersOrNotice())
         return false;
+    // As with a change sent: once more where the link broke it, then told.
+    if (UsbServer_SetCurrentConfig(index) == 0 && UsbServer_SetCurrentConfig(index) == 0) {
+        PostMsg::instance()->postMouseOffLineo(kOfflineSendFailed);
+        return false;
+    }
     liveImageChanged();
     return true;
 }
 
 bool sendWholeImage(const FlashDataMap &image)
 {
-    if (!confirmedOrNotice())
-        return false;
-    g_flashDataMap = image;
-    sendLiveImage();
-    return true;
+    return confirmedOrNotice() && sendStored([&image](FlashDataMap &m) { m = image; });
 }
 
-void startFactoryReset()
+bool startFactoryReset()
 {
     g_configApplying = 1;
     if (g_checkTimer)
         g_checkTimer->stop();
     UsbServer_SetBatteryOptimizeEnable(0);
     sendLiveImage();
-    UsbServer_SetClearSetting();
+    // A reset the mouse did not take leaves it as it was: nothing to read,
+    // and the user is told.
+    if (UsbServer_SetClearSetting() == 0 && UsbServer_SetClearSetting() == 0) {
+        UsbServer_SetBatteryOptimizeEnable(1);
+        finishFactoryReset();
+        PostMsg::instance()->postMouseOffLineo(kOfflineSendFailed);
+        return false;
+    }
     liveImageChanged();
     // A refresh from before the reset must not count as the one that shows
     // the restored configuration.
@@ -370,6 +392,7 @@ void startFactoryReset()
     g_workerReadPending = 1;
     if (g_worker)
         g_worker->start(QThread::InheritPriority);
+    return true;
 }
 
 void finishFactoryReset()

@@ -11,7 +11,10 @@
 //    change (liveimage.h): the same, with the notice that the change was not
 //    sent (kOfflineImageNotRead);
 //  - it answers: store, send the image once, return true without waiting for
-//    a reply (the device's later events refresh the pages).
+//    a reply (the device's later events refresh the pages). A send the
+//    mouse does not take is made once more; refused again, the image is
+//    put back as the mouse holds it, the user is told (kOfflineSendFailed)
+//    and the setter returns false.
 // Arguments are stored as given; ranges and indexes are the callers' concern
 // (button 0..15, DPI level 0..7). GUI thread only.
 
@@ -123,7 +126,8 @@ bool setCurrentProfile(u8 index);
 // Makes `image` the live image and sends it whole, as a configuration
 // import does once its file has passed the checks. No online check: the
 // import made its own before it began. Not while the live image is not the
-// mouse's current profile (isImageWritable): false, nothing changed.
+// mouse's current profile (isImageWritable), nor when the mouse does not
+// take it: false, the live image as it was.
 bool sendWholeImage(const FlashDataMap &image);
 
 // Factory reset, after the page's online check and the user's consent. The
@@ -132,8 +136,9 @@ bool sendWholeImage(const FlashDataMap &image);
 // has the device restore its factory configuration and the Worker read it
 // again (the button page counts as stale until it has refreshed from that
 // read). The page waits for its refresh, then calls finishFactoryReset(),
-// which starts the watch again.
-void startFactoryReset();
+// which starts the watch again. A reset the mouse refuses (twice) is told
+// and undone here: false, and there is nothing to wait for.
+bool startFactoryReset();
 void finishFactoryReset();
 
 // The receiver's settings, sent to the receiver itself rather than in the

@@ -1,13 +1,21 @@
 #include "liveimage.h"
 
 #include "HIDUsb.h"
+#include "devicelink.h"
 #include "devicestate.h"
+#include "globals.h"
+#include "guithread.h"
 #include "imagecache.h"
+#include "postmsg.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <deque>
+#include <mutex>
 
 namespace {
 
@@ -16,9 +24,119 @@ namespace {
 std::atomic<quint32> s_changes{1};
 std::atomic<quint32> s_readAskedAt{0};   // the count when the last full read was asked for
 std::atomic<quint32> s_readAt{0};        // the count the live image was read at
-std::atomic<bool> s_readAnnounced{false};
-std::atomic<bool> s_readDamaged{false};
 std::atomic<int> s_reportedProfile{-1};  // since the last full read; -1 none
+std::atomic<unsigned> s_reportedParts{0};   // ReportedPart bits since the last read or change
+
+// The count at each full read asked and not yet answered, oldest first. The
+// mouse answers its reads in order, so an answer is the oldest one's; one
+// that never came leaves its ask here, and the answers after it are judged
+// by an older count than their own: at worst a read too many, never a read
+// taken as newer than it is.
+std::mutex s_asksMutex;
+std::deque<quint32> s_asks;
+constexpr size_t kAsksKept = 8;
+
+quint32 answeredAsk()
+{
+    std::lock_guard<std::mutex> lock(s_asksMutex);
+    if (s_asks.empty())
+        return s_readAskedAt.load();
+    const quint32 at = s_asks.front();
+    s_asks.pop_front();
+    return at;
+}
+
+// The round of full reads until one comes whole. GUI thread.
+enum class Failure { Damaged, NoAnswer };
+
+struct ReadRound {
+    bool active = false;
+    bool watched = false;   // the upload notice waits for it and tells its end
+    int failures = 0;
+    bool toldDamaged = false;
+    bool toldNoAnswer = false;
+};
+
+ReadRound s_round;
+std::atomic<ReadOutcome> s_outcome{ReadOutcome::None};
+
+void onAnswerLate();
+
+// The GUI thread's timers of the live image, made on first use.
+QTimer *singleShotTimer(void (*fire)())
+{
+    auto *timer = new QTimer;
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, fire);
+    return timer;
+}
+
+QTimer *answerTimer()
+{
+    static QTimer *timer = singleShotTimer(&onAnswerLate);
+    return timer;
+}
+
+// Told after the call that found it has returned: the notice is modal.
+void tell(int reason)
+{
+    postToGuiThread([reason] {
+        if (g_devicePageActive == 1)
+            PostMsg::instance()->postMouseOffLineo(reason);
+    });
+}
+
+void endRound(ReadOutcome outcome)
+{
+    s_round.active = false;
+    s_outcome = outcome;
+    if (QCoreApplication::instance())
+        answerTimer()->stop();
+}
+
+// A read asked: the round starts, or goes on; its answer is awaited anew.
+void roundAsked(bool announced)
+{
+    if (!s_round.active)
+        s_round = ReadRound{true, false, 0, false, false};
+    if (announced)
+        s_round.watched = true;
+    s_outcome = ReadOutcome::Reading;
+    answerTimer()->start(kFullReadAnswerMs);
+}
+
+void roundFailed(Failure failure)
+{
+    if (!s_round.active)
+        return;
+    if (++s_round.failures >= kFullReadTries) {
+        endRound(ReadOutcome::GaveUp);
+        if (!s_round.watched)
+            tell(kOfflineReadGaveUp);
+        return;
+    }
+    bool &told = failure == Failure::Damaged ? s_round.toldDamaged : s_round.toldNoAnswer;
+    if (!s_round.watched && !told) {
+        told = true;
+        tell(failure == Failure::Damaged ? kOfflineReadFailed : kOfflineReadNoAnswer);
+    }
+    requestFullRead(false);
+}
+
+void onAnswerLate()
+{
+    if (!s_round.active)
+        return;
+    // A mouse switched off or out of range is not a read that failed: the
+    // offline notice tells it, and its coming back has it read.
+    if (!deviceAnswers(g_deviceHandle)) {
+        endRound(ReadOutcome::DeviceSilent);
+        if (!s_round.watched)
+            tell(0);
+        return;
+    }
+    roundFailed(Failure::NoAnswer);
+}
 
 constexpr int kCacheDelayMs = 1000;
 
@@ -36,13 +154,13 @@ WaitingCache &waitingCache()
 
 QTimer *cacheTimer()
 {
-    static QTimer *timer = [] {
-        auto *t = new QTimer;
-        t->setSingleShot(true);
-        QObject::connect(t, &QTimer::timeout, &flushDeviceCache);
-        return t;
-    }();
+    static QTimer *timer = singleShotTimer(&flushDeviceCache);
     return timer;
+}
+
+void copyPart(FlashDataMap &to, const FlashDataMap &from, size_t offset, size_t size)
+{
+    std::memcpy(reinterpret_cast<char *>(&to) + offset, reinterpret_cast<const char *>(&from) + offset, size);
 }
 
 } // namespace
@@ -50,6 +168,8 @@ QTimer *cacheTimer()
 void liveImageChanged()
 {
     ++s_changes;
+    // What the mouse reported belongs to the configuration it ran then.
+    s_reportedParts = 0;
 }
 
 void profileReported(int profile)
@@ -59,41 +179,87 @@ void profileReported(int profile)
         liveImageChanged();
 }
 
+void partReported(ReportedPart part)
+{
+    s_reportedParts |= part;
+}
+
 void requestFullRead(bool announced)
 {
-    s_readAskedAt = s_changes.load();
-    s_readAnnounced = announced;
-    s_readDamaged = false;
+    const quint32 now = s_changes.load();
+    {
+        std::lock_guard<std::mutex> lock(s_asksMutex);
+        s_asks.push_back(now);
+        if (s_asks.size() > kAsksKept)
+            s_asks.pop_front();
+    }
+    s_readAskedAt = now;
     // The notice waits for the page to refresh from this read: a refresh
     // from before it (one the notice of that read did not wait out) is not
     // the one.
     if (announced)
         g_buttonUiUpToDate = 0;
+    // Queued ahead of the answer, which reaches the GUI thread after it.
+    queueOnGuiThread([announced] { roundAsked(announced); });
     UsbServer_ReadAllFlashData();
 }
 
-FullRead takeFullRead(const FlashDataMap &image, const DeviceAllInfo &device)
+void askFullReadIfNone()
 {
-    g_flashDataMap = image;
-    s_readDamaged = false;
+    if (!s_round.active)
+        requestFullRead(false);
+}
+
+void eventServerStarted()
+{
+    std::lock_guard<std::mutex> lock(s_asksMutex);
+    s_asks.clear();
+}
+
+FullRead takeFullRead(FlashDataMap &image, const DeviceAllInfo &device)
+{
     s_reportedProfile = -1;
     const quint32 now = s_changes.load();
-    if (s_readAskedAt.load() != now)
+    if (answeredAsk() != now) {
+        requestFullRead(false);
         return FullRead::AskedBeforeAChange;
+    }
+    const unsigned parts = s_reportedParts.exchange(0);
+    if (parts & ReportedDpiLevel)
+        image.dpiLevel = g_flashDataMap.dpiLevel;
+    if (parts & ReportedRate)
+        image.reportRate = g_flashDataMap.reportRate;
+    if (parts & ReportedDpiLed)
+        copyPart(image, g_flashDataMap, offsetof(FlashDataMap, dpiLedMode), 4);
+    if (parts & ReportedLedBar)
+        copyPart(image, g_flashDataMap, offsetof(FlashDataMap, lightMode), 7);
+    g_flashDataMap = image;
     s_readAt = now;
+    endRound(ReadOutcome::Read);
     keepDeviceCache(device, image);
     return FullRead::Confirmed;
 }
 
-bool fullReadDamaged()
+void fullReadDamaged()
 {
-    s_readDamaged = true;
-    return !s_readAnnounced;
+    answeredAsk();
+    queueOnGuiThread([] { roundFailed(Failure::Damaged); });
 }
 
-bool lastFullReadDamaged()
+ReadOutcome fullReadOutcome()
 {
-    return s_readDamaged;
+    return s_outcome.load();
+}
+
+bool fullReadOnItsWay()
+{
+    return s_outcome.load() == ReadOutcome::Reading;
+}
+
+void abandonFullRead()
+{
+    if (s_round.active)
+        endRound(ReadOutcome::Abandoned);
 }
 
 bool liveImageConfirmed()
@@ -142,12 +308,16 @@ void resetLiveImageState()
     s_changes = 1;
     s_readAskedAt = 0;
     s_readAt = 0;
-    s_readAnnounced = false;
-    s_readDamaged = false;
     s_reportedProfile = -1;
+    s_reportedParts = 0;
+    eventServerStarted();
+    s_round = ReadRound{};
+    s_outcome = ReadOutcome::None;
     waitingCache().waiting = false;
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         cacheTimer()->stop();
+        answerTimer()->stop();
+    }
 }
 
 void takeLiveImageAsRead()

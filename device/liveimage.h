@@ -2,7 +2,13 @@
 #define LIVEIMAGE_H
 
 // The live image g_flashDataMap as the mouse's own: when it may go to the
-// mouse whole, and the cache that keeps what the mouse last told or took.
+// mouse whole, how its reads are asked until one comes whole, and the cache
+// that keeps what the mouse last told or took.
+//
+// The program writes the mouse only for what the user did: a change on a
+// page, an import, a factory reset. A read or a report is never sent back:
+// the mouse holds those bytes already, and where a report overtook a read
+// it holds newer ones. Every whole-image write goes through sendLiveImage().
 //
 // The mouse stores an image it is sent in the profile it runs. So the live
 // image goes to the mouse only while it is that profile's image, taken from
@@ -13,10 +19,20 @@
 // chosen, the device server ended. Until a full read asked for after the
 // change has been taken nothing sends the image: a report of the mouse only
 // changes what is shown, a change the user makes is not sent and is told
-// (the setters), and a read asked for before the change is shown but asked
-// for again. Every whole-image write goes through sendLiveImage().
+// (the setters), and a read asked for before the change is not taken: it is
+// asked for again.
+//
+// A read that comes damaged, or not at all, is asked for again, up to
+// kFullReadTries failures in a row. A read nobody watches tells its first
+// failure of each kind and its end; one the upload notice watches is told
+// by the notice when it ends.
 
 #include "flashdatamap.h"
+
+constexpr int kFullReadTries = 4;
+// How long a full read may take before it counts as lost: a slow radio link
+// takes some 3 s.
+constexpr int kFullReadAnswerMs = 5000;
 
 // The mouse may hold or run another configuration than the live image.
 // Any thread.
@@ -25,24 +41,52 @@ void liveImageChanged();
 // since the last full read is a change. Any thread.
 void profileReported(int profile);
 
-// Asks the mouse for its whole configuration (UsbServer_ReadAllFlashData).
-// announced: the upload notice waits for the answer and tells when it does
-// not come; an answer nobody waits for is told at once when damaged. Any
-// thread.
-void requestFullRead(bool announced);
+// A part of its configuration the mouse told on its own, already in the
+// live image: news that a full read asked before it does not take over.
+enum ReportedPart : unsigned {
+    ReportedDpiLevel = 1,
+    ReportedRate = 2,
+    ReportedDpiLed = 4,
+    ReportedLedBar = 8
+};
+// GUI thread.
+void partReported(ReportedPart part);
 
-// A decoded full read becomes the live image. GUI thread.
+// Asks the mouse for its whole configuration (UsbServer_ReadAllFlashData).
+// announced: the upload notice waits for the read and tells how it ended.
+// Any thread.
+void requestFullRead(bool announced);
+// Asks for a full read unless one is on its way: the user made a change
+// before the settings were read (or after reading gave up). GUI thread.
+void askFullReadIfNone();
+// The device server (re)started: reads asked of the one before are not
+// answered.
+void eventServerStarted();
+
+// A decoded full read, with the parts the mouse reported since it was asked
+// put in, becomes the live image. GUI thread.
 enum class FullRead {
     Confirmed,            // asked for after the last change: the image may go to the mouse
-    AskedBeforeAChange    // shown, but not the mouse's current configuration: ask again
+    AskedBeforeAChange    // not the mouse's current configuration: not taken, asked again
 };
-FullRead takeFullRead(const FlashDataMap &image, const DeviceAllInfo &device);
+FullRead takeFullRead(FlashDataMap &image, const DeviceAllInfo &device);
 // The library could not decode the answer to a full read: the live image
-// stays as it was. True when nobody waits to tell it, so the caller tells
-// it now. Any thread.
-bool fullReadDamaged();
-// The last full read asked for came damaged (the upload notice says so).
-bool lastFullReadDamaged();
+// stays as it was, and the read is asked again. Any thread.
+void fullReadDamaged();
+
+// How the last round of full reads went.
+enum class ReadOutcome {
+    None,          // nothing asked since the start
+    Reading,       // a read is on its way
+    Read,          // the image of the mouse's current profile was taken
+    GaveUp,        // kFullReadTries reads failed in a row
+    DeviceSilent,  // the device stopped answering meanwhile
+    Abandoned      // the device page was left
+};
+ReadOutcome fullReadOutcome();
+bool fullReadOnItsWay();
+// No read is on its way any more (the device page was left). GUI thread.
+void abandonFullRead();
 
 // The live image is the image of the mouse's current profile, read since
 // the last change.

@@ -261,8 +261,10 @@ void Worker::SlotSelectMouseInfo(DeviceAllInfo info)
 
 void Worker::SlotMainPageChange()
 {
-    // Unheard while no device page is shown, the mouse may change.
+    // Unheard while no device page is shown, the mouse may change, and a
+    // read on its way is nobody's any more.
     liveImageChanged();
+    abandonFullRead();
     g_lastStartedOnline = 0;
     // Back on the list the device server has ended: the next run starts it
     // again and fills the page anew even for the same device, also one that

@@ -3,6 +3,7 @@
 
 #include "devicestate.h"
 #include "mouseoffline.h"
+#include "postmsg.h"
 #include "leftbuttononly.h"
 #include "samemacro.h"
 #include "groupmaxthree.h"
@@ -74,6 +75,10 @@ MouseOffLine::MouseOffLine(QWidget *parent)
 {
     ui->setupUi(this);
     build();
+    // Words about a device that answers stay until the user has read them:
+    // its answering says nothing about them.
+    if (offlineReasonDeviceAnswers(g_offlineNoticeReason))
+        disconnect(PostMsg::instance(), &PostMsg::SigCloseOffOnline, this, nullptr);
 }
 
 MouseOffLine::~MouseOffLine() = default;

@@ -15,6 +15,7 @@
 #include "startup.h"
 #include "widgetfonts.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstring>
@@ -22,11 +23,25 @@
 int g_upDataParamTextIndex = 0;
 
 namespace {
-constexpr int kRefreshPolls = 12;
 constexpr int kRefreshPollMs = 500;
+constexpr int kReadPollMs = 100;
+// However the reads go, the notice waits no longer than every try of them
+// could take, and a little.
+constexpr int kReadWaitMs = kFullReadTries * (kFullReadAnswerMs + 500);
 constexpr int kReloadPauseMs = 2000;
 constexpr int kImportPolls = 5;
+
+// What the notice says when the settings did not come: why, where the
+// reads tell it.
+int unreadReason()
+{
+    switch (fullReadOutcome()) {
+    case ReadOutcome::GaveUp: return kOfflineReadGaveUp;
+    case ReadOutcome::DeviceSilent: return 0;
+    default: return 1;
+    }
 }
+} // namespace
 
 UpDataParam::UpDataParam(QWidget *parent)
     : QDialog(parent), ui(new Ui::UpDataParam)
@@ -75,15 +90,30 @@ void UpDataParam::SlotSetStyle(int index)
 
 bool UpDataParam::waitForButtonPage()
 {
-    for (int i = 0; i < kRefreshPolls && !g_buttonUiUpToDate; ++i)
-        waitWithEvents(kRefreshPollMs);
-    return g_buttonUiUpToDate != 0;
+    // The page shows the settings of the profile the mouse runs, or no read
+    // is on its way any more: the reads are asked again until one comes
+    // whole, and end in a bounded time.
+    const auto shown = [] { return g_buttonUiUpToDate != 0 && liveImageConfirmed(); };
+    QElapsedTimer waited;
+    waited.start();
+    while (!shown() && fullReadOnItsWay() && waited.elapsed() < kReadWaitMs)
+        waitWithEvents(kReadPollMs);
+    return shown();
+}
+
+// The round is over before the offline notice runs its own event loop: an
+// announcement that comes meanwhile starts a round of its own.
+void UpDataParam::tellUnread(int reason)
+{
+    m_running = false;
+    PostMsg::instance()->postMouseOffLineo(reason);
 }
 
 void UpDataParam::onTimeupDestroy()
 {
     // The waits below run the event loop; a timer restarted meanwhile must
-    // not start a second round on top of this one.
+    // not start a second round on top of this one: this one waits for the
+    // read that announcement asked for as well.
     if (m_running)
         return;
     m_running = true;
@@ -113,7 +143,7 @@ void UpDataParam::runReload()
     // The wait notice goes before the offline notice comes: both are modal.
     close();
     if (!refreshed)
-        PostMsg::instance()->postMouseOffLineo(lastFullReadDamaged() ? kOfflineReadFailed : 0);
+        tellUnread(fullReadOutcome() == ReadOutcome::GaveUp ? kOfflineReadGaveUp : 0);
 }
 
 void UpDataParam::runImport()
@@ -149,7 +179,7 @@ void UpDataParam::runDeviceData()
     close();
     qCDebug(lcDiagnostics) << "vvv";
     if (!refreshed)
-        PostMsg::instance()->postMouseOffLineo(lastFullReadDamaged() ? kOfflineReadFailed : 1);
+        tellUnread(unreadReason());
     qCDebug(lcDiagnostics) << "vv";
     // The cache keeps what the read brought (liveimage.h).
 }
@@ -166,6 +196,6 @@ void UpDataParam::runNoDeviceData()
         hub->postUpDataButtonUIC(cached);
         hub->postFormB();
     }
-    hub->postMouseOffLineo(0);
     close();
+    tellUnread(0);
 }

@@ -48,9 +48,11 @@ public slots:
     void SlotSetStyle(int index);
 
 private:
-    // Waits up to 12 x 500 ms, with the event loop running, for the button
-    // page to report a full refresh. True when it did.
+    // Waits, with the event loop running, for the button page to show the
+    // settings of the profile the mouse runs, while a read of them is on its
+    // way. True when it does.
     static bool waitForButtonPage();
+    void tellUnread(int reason);
     void runReload();
     void runImport();
     void runDeviceData();

@@ -548,17 +548,25 @@ private slots:
     void resetAsksFirst_data()
     {
         QTest::addColumn<bool>("accept");
-        QTest::newRow("cancelled: nothing sent") << false;
-        QTest::newRow("accepted: the worker waits behind the notice") << true;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("cancelled: nothing sent") << false << false;
+        QTest::newRow("accepted: the worker waits behind the notice") << true << false;
+        QTest::newRow("accepted, the mouse refuses it: told, nothing to wait for") << true << true;
     }
     void resetAsksFirst()
     {
         QFETCH(bool, accept);
+        QFETCH(bool, refused);
         hidsim::clearCalls();
+        QSignalSpy told(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
         NoticeAnswer answer;
         answer.acceptReset = accept;
         QList<int> applying;
-        answer.whileOpen = [&] { applying << g_configApplying; };
+        answer.whileOpen = [&] {
+            applying << g_configApplying;
+            if (refused)
+                hidsim::failNextSends(3);   // the image, then the reset twice
+        };
         QTest::mouseClick(find<QToolButton>(*page, "Reset"), Qt::LeftButton);
         // Accepted: the image once more, then the restore.
         const std::vector<std::string> calls = hidsim::calls();
@@ -568,9 +576,12 @@ private slots:
             QVERIFY(at + 2 < calls.end() && at[1] == "ProtocolDataUpdate()" && at[2] == "UsbServer_SetClearSetting()");
         else
             QCOMPARE(hidsim::countCalls("ProtocolDataUpdate") + hidsim::countCalls("UsbServer_SetClearSetting"), 0);
-        QCOMPARE(applying, accept ? (QList<int>{0, 1}) : QList<int>{0});
+        QCOMPARE(applying, accept && !refused ? (QList<int>{0, 1}) : QList<int>{0});
         QCOMPARE(int(g_configApplying), 0);
-        QCOMPARE(answer.seen.filter("UpDataParam").size(), accept ? 1 : 0);
+        QCOMPARE(answer.seen.filter("UpDataParam").size(), accept && !refused ? 1 : 0);
+        QCOMPARE(hidsim::countCalls("UsbServer_SetClearSetting"), accept ? (refused ? 2 : 1) : 0);
+        QCOMPARE(static_cast<QList<QVariantList>>(told), refused ? QList<QVariantList>{{kOfflineSendFailed}}
+                                                                  : QList<QVariantList>());
     }
 
     void pairingGivesTheDeviceBackToThePage()

@@ -131,7 +131,7 @@ private:
         const QByteArray path = g_selectedDevice.devicePath.toLatin1();
         QCOMPARE(UsbServerC_Start(path.constData(), path.constData(), onDeviceEvent), 1);
         g_deviceDataLoaded = 0;
-        UsbServer_ReadAllFlashData();
+        requestFullRead(false);
         QTRY_COMPARE_WITH_TIMEOUT(int(g_deviceDataLoaded), 1, 10000);
     }
 
@@ -195,17 +195,27 @@ private slots:
         QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
         QCOMPARE(int(g_deviceDataLoaded), 0);
 
-        // A damaged read is told at once, but for the one the upload notice waits for.
+        // A damaged read is asked again, up to the last try. Nobody waiting
+        // for it, its first damage and its end are told; the upload notice
+        // tells what it waits for itself.
         g_devicePageActive = 1;
         QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
         for (const bool announced : {false, true}) {
+            hidsim::clearCalls();
             requestFullRead(announced);
-            QVERIFY(!lastFullReadDamaged());
-            sendEvent(8, 0, 0, QByteArray(6912, '\x11'));
-            QVERIFY(lastFullReadDamaged());
+            for (int i = 1; i <= kFullReadTries; ++i) {
+                QCOMPARE(hidsim::countCalls("UsbServer_ReadAllFlashData"), i);
+                QVERIFY(fullReadOnItsWay());
+                sendEvent(8, 0, 0, QByteArray(6912, '\x11'));
+            }
+            QCOMPARE(hidsim::countCalls("UsbServer_ReadAllFlashData"), kFullReadTries);
+            QCOMPARE(fullReadOutcome(), ReadOutcome::GaveUp);
+            QTRY_COMPARE(offline.count(), 2);
         }
-        QCOMPARE(offline.count(), 1);
-        QCOMPARE(offline.first().first().toInt(), kOfflineReadFailed);
+        QCOMPARE(offline.at(0).first().toInt(), kOfflineReadFailed);
+        QCOMPARE(offline.at(1).first().toInt(), kOfflineReadGaveUp);
+        QCOMPARE(imageBytes(g_flashDataMap), before);
+        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
     }
 
     void partialReports()
@@ -223,7 +233,8 @@ private slots:
         sendEvent(8, 0, 0, QByteArray(1, '\x10'));
         QCOMPARE(int(g_flashDataMap.reportRate), 0x10);
         QCOMPARE(rate.first().first().toInt(), 0x10);
-        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 2);
+        // What the mouse reports it holds: nothing goes back to it.
+        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
 
         sendEvent(14, 0, 0, QByteArray(1, '\x02'));
         sendEvent(14, 0, 0, QByteArray(2, '\x02'));
@@ -233,7 +244,7 @@ private slots:
     }
 
     // A full read decodes the device's configuration, hands the pages their
-    // own copies, sends the image back and asks for the follow-up reads.
+    // own copies and asks for the follow-up reads; nothing goes back.
     void fullReadFillsImageAndPages()
     {
         Buttoninterface page;
@@ -267,9 +278,7 @@ private slots:
         const int c = indexOfCall("UsbServer_ReadVersion");
         const int d = indexOfCall("UsbServer_ReadConfig");
         QVERIFY(parsed < a && a < b && b < c && c < d);
-        const auto sent = hidsim::sentImages();
-        QVERIFY(!sent.empty());
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(sent.front().data()), int(sent.front().size())), stored);
+        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
 
         // The follow-up answers reach the page as well.
         QTRY_COMPARE_WITH_TIMEOUT(page.batteryLevel(), 80, 5000);
@@ -277,8 +286,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(g_selectedDevice.mouseVersion, QString("v1.05"), 5000);
     }
 
-    // After a reconnection the mouse keeps every key record and macro block:
-    // the full read that follows gives back what it holds.
+    // After a reconnection the mouse keeps every key record and macro block,
+    // and a DPI press it reports while the read is on its way is newer than
+    // that read: the live image is what the mouse holds, and nothing goes
+    // back to it.
     void reconnectionKeepsKeyRecords()
     {
         FlashDataMap marked;
@@ -287,24 +298,32 @@ private slots:
             marked.keyRecords[k].bytes[0] = u8(0x40 + k);
             marked.macroRecords[k].bytes[5] = u8(0x80 + k);
         }
+        marked.dpiLevelCount = 4;
+        marked.dpiLevel = 1;
         QVERIFY(hidsim::setStoredImage("M1", reinterpret_cast<const unsigned char *>(&marked)));
 
         selectMouseThroughReceiver();
-        sendEvent(9, 0, 0, QByteArray(1, '\x01'));
-        // Set elsewhere while away, maybe: nothing goes back before the read.
-        sendEvent(8, 0, 4, QByteArray(1, '\x01'));
-        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
+        const QByteArray path = g_selectedDevice.devicePath.toLatin1();
+        QCOMPARE(UsbServerC_Start(path.constData(), path.constData(), onDeviceEvent), 1);
         hidsim::clearCalls();
-        fullRead();
+        hidsim::failNextFullReads(1, hidsim::FullReadFault::Late, 400);
+        g_deviceDataLoaded = 0;
+        sendEvent(9, 0, 0, QByteArray(1, '\x01'));
+        QVERIFY(hidsim::pressDpiButton("M1"));
+        QTRY_COMPARE(int(g_flashDataMap.dpiLevel), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(int(g_deviceDataLoaded), 1, 10000);
+        hidsim::waitIdle();
 
-        QCOMPARE(imageBytes(g_flashDataMap), imageBytes(marked));
-        // No receiver query after a reconnection; the image went back whole.
+        marked.dpiLevel = 2;
+        QByteArray held(kFlashDataMapSize, '\0');
+        QVERIFY(hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(held.data())));
+        QCOMPARE(held, imageBytes(marked));
+        QCOMPARE(imageBytes(g_flashDataMap), held);
+        QVERIFY(liveImageConfirmed());
+        // No receiver query after a reconnection.
         QCOMPARE(hidsim::countCalls("UsbFinderC_Get4KDongleRGBValue"), 0);
         QCOMPARE(hidsim::countCalls("UsbFinderC_GetLongRangeMode"), 0);
-        const auto sent = hidsim::sentImages();
-        QVERIFY(!sent.empty());
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(sent.back().data()), kFlashDataMapSize),
-                 imageBytes(marked));
+        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
     }
 
     void reconnectEvent_data()

@@ -55,7 +55,7 @@ void fillTables()
 {
     const PageFill pages[] = {
         {&g_langQuestion, "Question", 4},      {&g_langQuestionB, "QuestionB", 1},
-        {&g_langMouseOffLine, "MouseOffLine", 6}, {&g_langSameMacro, "SameMacro", 1},
+        {&g_langMouseOffLine, "MouseOffLine", 9}, {&g_langSameMacro, "SameMacro", 1},
         {&g_langRePair, "RePair", 1},          {&g_langMakeMacro, "MakeMacro", 1},
         {&g_langButtonOnly, "ButtonOnly", 2},  {&g_langLimit, "Limit", 1},
         {&g_langMaxThree, "MaxThree", 1},      {&g_langDeleteConfirm, "DeleteConfirm", 1},
@@ -349,7 +349,8 @@ void TestDialogs::conditionalTexts()
         {&g_offlineNoticeReason, 0, [] { return new MouseOffLine; }, "MouseOffLine.0.0"},
         {&g_offlineNoticeReason, 1, [] { return new MouseOffLine; }, "MouseOffLine.1.0"},
         {&g_offlineNoticeReason, 5, [] { return new MouseOffLine; }, "MouseOffLine.5.0"},
-        {&g_offlineNoticeReason, 6, [] { return new MouseOffLine; }, kFormLabel},
+        {&g_offlineNoticeReason, 8, [] { return new MouseOffLine; }, "MouseOffLine.8.0"},
+        {&g_offlineNoticeReason, 9, [] { return new MouseOffLine; }, kFormLabel},
         {&g_importResult, 1, [] { return new InportFail; }, "InportFail.0.0"},
         {&g_importResult, 2, [] { return new InportFail; }, "InportFail.1.0"},
         {&g_importResult, 0, [] { return new InportFail; }, kFormLabel},
@@ -383,11 +384,20 @@ void TestDialogs::mouseOffLineClosesWhenDeviceReturns()
     MouseOffLine d;
     QVERIFY(execWith(d, [](QWidget *) { PostMsg::instance()->postCloseOffOnline(); }));
     QVERIFY(!d.isVisible());
-    // Another notice stays open on the same signal.
+    // Another notice stays open on the same signal, and so do the words of
+    // a device that answers: it answering tells nothing of them.
     SameMacro other;
     other.show();
     PostMsg::instance()->postCloseOffOnline();
     QVERIFY(other.isVisible());
+    for (const int reason : {kOfflineReadFailed, kOfflineImageNotRead, kOfflineReadNoAnswer, kOfflineReadGaveUp,
+                             kOfflineSendFailed}) {
+        g_offlineNoticeReason = reason;
+        MouseOffLine told;
+        told.show();
+        PostMsg::instance()->postCloseOffOnline();
+        QVERIFY2(told.isVisible(), qPrintable(QString::number(reason)));
+    }
 }
 
 void TestDialogs::returnPressesOk()

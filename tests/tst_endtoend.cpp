@@ -67,9 +67,10 @@ QToolButton *receiverCard()
 }
 
 // A profile schedule's step: the user chooses a profile ("switch2") or steps
-// the debounce time up ("change"), the mouse's DPI button, its next full
-// read damaged, late or missing, the mouse off and on, and "read": waiting
-// until a full read was asked for since the step before began.
+// the debounce time up ("change"), the mouse's own DPI and profile buttons,
+// its next full read damaged (three in a row: "damaged3"), late or missing,
+// its next send broken once ("sendfail"), the mouse off and on, and "read":
+// waiting until a full read was asked for since the step before began.
 void runProfileStep(const QString &step, Buttoninterface *page)
 {
     static int askedBefore = 0;
@@ -83,8 +84,14 @@ void runProfileStep(const QString &step, Buttoninterface *page)
         QTest::mouseClick(page->findChild<QWidget *>("AddLevelCC"), Qt::LeftButton);
     else if (step == "dpi")
         hidsim::pressDpiButton("M1");
+    else if (step == "profile")
+        hidsim::pressProfileButton("M1");
     else if (faults.contains(step))
         hidsim::failNextFullReads(1, hidsim::FullReadFault(faults.indexOf(step)), 1500);
+    else if (step == "damaged3")
+        hidsim::failNextFullReads(3, hidsim::FullReadFault::Damaged);
+    else if (step == "sendfail")
+        hidsim::failNextSends(1);
     else if (step == "read")
         QVERIFY(QTest::qWaitFor([] { return hidsim::countCalls("UsbServer_ReadAllFlashData") > askedBefore; }, 30000));
     else if (step == "off" || step == "on")
@@ -93,19 +100,30 @@ void runProfileStep(const QString &step, Buttoninterface *page)
     hidsim::waitIdle();
 }
 
-// Each profile against what it held: the one the mouse runs may take the
-// user's step of the debounce time and the mouse's DPI level, nothing else.
-void checkProfiles(FlashDataMap held[4], const QString &after)
+// What the mouse holds against what it held, after `step`: the mouse's own
+// presses are kept (a DPI press moves its profile's level on, a profile
+// press runs the next profile), and nothing is written but for the user's
+// change, which steps the running profile's debounce time up.
+void checkProfiles(FlashDataMap held[4], int &profile, size_t &sends, const QString &step)
 {
+    const int running = hidsim::currentProfile("M1");
+    if (step == "dpi") {
+        FlashDataMap &pressed = held[running];
+        const int count = pressed.dpiLevelCount >= 1 && pressed.dpiLevelCount <= 8 ? pressed.dpiLevelCount : 1;
+        pressed.dpiLevel = u8((pressed.dpiLevel + 1) % count);
+    }
+    if (!step.startsWith("switch"))
+        QVERIFY2(running == (step == "profile" ? (profile + 1) % 4 : profile), qPrintable("the profile after " + step));
+    profile = running;
+    const size_t sent = hidsim::sentImages().size();
+    QVERIFY2(sent - sends <= (step == "change" ? 2u : 0u), qPrintable("a write after " + step));
+    sends = sent;
     for (int p = 0; p < 4; ++p) {
         FlashDataMap now, allowed = held[p];
         hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(&now), p);
-        if (p == hidsim::currentProfile("M1")) {
-            allowed.dpiLevel = now.dpiLevel;
-            if (now.debounceTime == qMin(held[p].debounceTime + 1, 20))
-                allowed.debounceTime = now.debounceTime;
-        }
-        QVERIFY2(std::memcmp(&now, &allowed, sizeof now) == 0, qPrintable(QString("profile %1 after %2").arg(p + 1).arg(after)));
+        if (p == running && step == "change" && now.debounceTime == qMin(held[p].debounceTime + 1, 20))
+            allowed.debounceTime = now.debounceTime;
+        QVERIFY2(std::memcmp(&now, &allowed, sizeof now) == 0, qPrintable(QString("profile %1 after %2").arg(p + 1).arg(step)));
         held[p] = now;
     }
 }
@@ -157,10 +175,10 @@ private slots:
         QVERIFY2(button, "the receiver with its online mouse is listed");
 
         // Choose it: the device page comes up and the full read fills it.
-        // Sending the read back fails: the cache keeps what the mouse told.
+        // Nothing is written to the mouse: it holds what it told.
         Buttoninterface *page = frame->buttonPage();
         const int refreshesBefore = page->fullRefreshCount();
-        hidsim::failNextSends(1);
+        hidsim::clearCalls();
         button->click();
         QTRY_COMPARE_WITH_TIMEOUT(g_devicePageActive, 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(page->fullRefreshCount() > refreshesBefore, 10000);
@@ -171,6 +189,7 @@ private slots:
         QVERIFY(hidsim::storedImage("M1", stored));
         QVERIFY(std::memcmp(&page->shownImage(), stored, sizeof stored) == 0);
         QVERIFY(std::memcmp(&g_flashDataMap, stored, sizeof stored) == 0);
+        QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
 
         // The upload notice closes by itself; the cache keeps what was read.
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 15000);
@@ -219,13 +238,20 @@ private slots:
             QTest::newRow(name) << steps.split(' ') << (forced > 0 ? forced : 1.0) << told;
         };
         add("the mouse's DPI button before the new profile is read", "switch2 dpi", -1);
-        add("a change before the new profile is read: not sent, told", "switch3 change", kOfflineImageNotRead);
-        add("the new profile's read damaged, then the DPI button", "damaged switch2 read dpi", kOfflineReadFailed);
+        add("the DPI button during a late read after a switch", "late switch3 dpi dpi", -1);
+        add("the DPI button during a late read after a wake", "late off on dpi", -1);
+        add("the mouse's profile button, then the DPI button during the read", "late profile dpi read", -1);
+        add("a change before the read after a wake: not sent, told", "late off on change", kOfflineImageNotRead);
+        add("the new profile's read damaged three times, then the DPI button", "damaged3 switch2 read dpi", -1);
         add("the new profile's read missing, then a change", "missing switch4 read change", -1);
         add("a read asked before a switch comes late", "late off on read switch2 dpi", -1);
         add("reconnected, its read damaged: told and read again", "off damaged on read", kOfflineReadFailed);
-        const QStringList words{"switch1", "switch2", "switch3", "switch4", "dpi", "change",
-                                "damaged", "missing", "late", "off", "on", "read"};
+        add("reconnected, its read damaged three times: told once, read again", "off damaged3 on read",
+            kOfflineReadFailed);
+        add("reconnected, its read lost: told and asked again", "off missing on read", kOfflineReadNoAnswer);
+        add("a send broken once is sent again", "sendfail change", -1);
+        const QStringList words{"switch1", "switch2", "switch3", "switch4", "dpi", "profile", "change", "damaged",
+                                "damaged3", "missing", "late", "sendfail", "off", "on", "read"};
         const quint64 first = qMax<quint64>(1, qEnvironmentVariable("QUZ_SCHEDULE_FIRST_SEED").toULongLong());
         for (quint64 seed = first; seed < first + 3; ++seed) {
             QRandomGenerator draw{quint32(seed)};
@@ -261,9 +287,11 @@ private slots:
         Buttoninterface *page = window->framePage()->buttonPage();
         QTRY_VERIFY_WITH_TIMEOUT(liveImageConfirmed() && page->fullRefreshCount() > 0, 15000);
 
+        int profile = hidsim::currentProfile("M1");
+        size_t sends = hidsim::sentImages().size();
         for (const QString &step : steps) {
             runProfileStep(step, page);
-            checkProfiles(held, step);
+            checkProfiles(held, profile, sends, step);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -272,14 +300,20 @@ private slots:
                                      && page->findChild<QComboBox *>("ProjectChoose")->currentIndex()
                                             == hidsim::currentProfile("M1"), 60000);
         hidsim::waitIdle();
-        checkProfiles(held, "the end");
-        // The last full read, with the DPI level and debounce time shown since.
+        checkProfiles(held, profile, sends, "the end");
+        // The last full read, with the DPI level and debounce time shown
+        // since; the value box shows the DPI of the level marked.
         FlashDataMap shown = page->shownImage();
-        shown.dpiLevel = u8(page->findChild<SensorDPI *>("frameDpi")->currentLevelIndex());
+        auto *dpi = page->findChild<SensorDPI *>("frameDpi");
+        shown.dpiLevel = u8(dpi->currentLevelIndex());
         shown.debounceTime = u8(page->findChild<QSpinBox *>("spinBoxButton")->value());
         QVERIFY(std::memcmp(&shown, &held[hidsim::currentProfile("M1")], sizeof(FlashDataMap)) == 0);
+        const QStringList levels{"BlueButton",  "BrightRedButton", "RedButton",      "YellowButton",
+                                 "GreenButton", "PurpleButton",    "LightBlueButton", "LightYellowButton"};
+        auto *marked = dpi->findChild<QToolButton *>(levels.value(shown.dpiLevel));
+        QVERIFY(marked && marked->isChecked());
+        QCOMPARE(dpi->findChild<QSpinBox *>("spinBoxA")->value(), marked->text().toInt());
         // A change the mouse did not take is told (slower devices: it comes after the read, and is sent).
-        const int profile = hidsim::currentProfile("M1");
         if (told >= 0 && !(told == kOfflineImageNotRead && held[profile].debounceTime != u8(4 + 3 * profile)))
             QVERIFY2(notices.said.contains("MouseOffLine: " + langText(g_langMouseOffLine, 0, told)),
                      qPrintable(notices.said.join('\n')));

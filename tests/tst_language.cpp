@@ -35,7 +35,7 @@ const QMap<QString, int> &expectedCounts()
     static const QMap<QString, int> counts = {
         {"DialogChange", 16}, {"Light", 37},       {"Macro", 32},         {"Sensor", 39},
         {"Buttoninterface", 52}, {"Progress", 29},  {"UpDataParam", 2},    {"QuestionB", 1},
-        {"Question", 4},      {"MouseOffLine", 6}, {"Match", 6},          {"AutoRepair", 20},
+        {"Question", 4},      {"MouseOffLine", 9}, {"Match", 6},          {"AutoRepair", 20},
         {"SameMacro", 1},     {"RePair", 1},       {"MakeMacro", 1},      {"ButtonOnly", 2},
         {"Limit", 1},         {"MaxThree", 1},     {"groupKey", 1},       {"FireKey", 3},
         {"DeleteConfirm", 1}, {"EXEIsRun", 4},     {"ContainReset", 1},   {"AddKey", 1},

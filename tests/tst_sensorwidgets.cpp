@@ -123,7 +123,9 @@ struct OptionCase {
     int hideModel;   // SigHideModel argument after a taken rate, -1: none
 };
 
-enum class Gate { Open, WritingDisabled, Offline };
+// SendRefused: the mouse answers, but takes neither the send nor the one
+// made again.
+enum class Gate { Open, WritingDisabled, Offline, SendRefused };
 
 // Where a widget of the device page sits: the frame it lies in (its object
 // name on the page), its name and its place in the frame. Captions are
@@ -193,6 +195,7 @@ private:
     QTemporaryDir stateDir;
     QByteArray handle;
     int notices = 0;
+    int lastNotice = -1;   // the reason of the last one
     QList<int> hideModels;
 
     // The page's device: the default bench's 4K receiver with its mouse,
@@ -208,6 +211,7 @@ private:
         hidsim::clearCalls();
         hidsim::clearSentImages();
         notices = 0;
+        lastNotice = -1;
         hideModels.clear();
     }
     void setMouseOnline(bool online)
@@ -311,7 +315,10 @@ private slots:
     {
         QVERIFY(stateDir.isValid());
         registerDeviceMetaTypes();
-        connect(PostMsg::instance(), &PostMsg::SigMouseOffLineo, this, [this] { ++notices; });
+        connect(PostMsg::instance(), &PostMsg::SigMouseOffLineo, this, [this](int reason) {
+            ++notices;
+            lastNotice = reason;
+        });
         connect(PostMsg::instance(), &PostMsg::SigHideModel, this, [this](int i) { hideModels << i; });
     }
     void init()
@@ -456,7 +463,8 @@ void TestSensorWidgets::optionClicksReachTheMouse_data()
     }
 
     const std::pair<const char *, Gate> gates[] = {
-        {"", Gate::Open}, {", writing disabled", Gate::WritingDisabled}, {", offline", Gate::Offline}};
+        {"", Gate::Open}, {", writing disabled", Gate::WritingDisabled}, {", offline", Gate::Offline},
+        {", the send refused", Gate::SendRefused}};
     for (const auto &gate : gates)
         for (const auto &row : rows)
             QTest::newRow((row.first + gate.first).constData()) << row.second << gate.second;
@@ -478,6 +486,8 @@ void TestSensorWidgets::optionClicksReachTheMouse()
         setMouseOnline(false);
     if (gate == Gate::WritingDisabled)
         g_uiWriteEnabled = 0;
+    if (gate == Gate::SendRefused)
+        hidsim::failNextSends(2);
     option.choose(w.get());
 
     const u8 *image = reinterpret_cast<const u8 *>(&g_flashDataMap);
@@ -492,11 +502,14 @@ void TestSensorWidgets::optionClicksReachTheMouse()
         QCOMPARE(notices, 0);
         return;
     }
-    QCOMPARE(sends(), 0);
+    QCOMPARE(sends(), gate == Gate::SendRefused ? 2 : 0);
     QCOMPARE(image[option.offset], held);
+    const FlashDataMap onMouse = mouseImage();
+    QCOMPARE(int(reinterpret_cast<const u8 *>(&onMouse)[option.offset]), int(held));
     QCOMPARE(shown(w.get()), before);
     QCOMPARE(hideModels, QList<int>());
-    QCOMPARE(notices, gate == Gate::Offline ? 1 : 0);
+    QCOMPARE(notices, gate == Gate::Offline || gate == Gate::SendRefused ? 1 : 0);
+    QCOMPARE(lastNotice, gate == Gate::SendRefused ? kOfflineSendFailed : notices ? 0 : -1);
 }
 
 // ---- DPI frame ---------------------------------------------------------------------

@@ -430,6 +430,15 @@ void TestSetters::profileOnlyWhenOnline()
     // The profile is the device's own; the image is neither changed nor sent.
     QCOMPARE(imageBytes(g_flashDataMap), before);
     QCOMPARE(hidsim::countCalls("ProtocolDataUpdate"), 0);
+
+    // A choice the link breaks once is sent again; one the mouse refuses
+    // twice is told, and the mouse runs the profile it ran.
+    for (const int failing : {1, 2}) {
+        hidsim::failNextSends(failing);
+        QCOMPARE(setCurrentProfile(u8(failing)), failing == 1);
+        QCOMPARE(hidsim::currentProfile("M1"), 1);
+    }
+    QCOMPARE(notices, 2);
 }
 
 void TestSetters::wholeImageSentAsGiven()

@@ -3,6 +3,7 @@
 // offline notice when nothing arrives.
 
 #include "HIDUsb.h"
+#include "deviceevent.h"
 #include "devicestate.h"
 #include "globals.h"
 #include "hidusb_sim.h"
@@ -113,40 +114,54 @@ private slots:
         QVERIFY(!QFile::exists(deviceCacheDir() + kCacheName));
     }
 
-    // The page never refreshed: after its 6 s wait, the notice raises the
-    // offline notice with the reason "upload timed out", and the wait kept
-    // the event loop running.
-    void noRefreshRaisesTimeoutNotice()
+    // The notice waits while a read is on its way, until the page shows
+    // the mouse's settings; when the reads end without them, it tells why,
+    // and the wait kept the event loop running.
+    void waitEndsWithTheReads_data()
     {
+        QTest::addColumn<QString>("reads");
+        QTest::addColumn<int>("told");   // -1: nothing
+        QTest::addColumn<int>("atLeastMs");
+        QTest::newRow("the page refreshed meanwhile") << "refreshed" << -1 << 0;
+        // A coarse timer may end its wait 5 % early.
+        QTest::newRow("no answer from a mouse that does not answer") << "silent" << 0 << kFullReadAnswerMs * 9 / 10;
+        QTest::newRow("every read damaged") << "damaged" << kOfflineReadGaveUp << 0;
+    }
+    void waitEndsWithTheReads()
+    {
+        QFETCH(QString, reads);
+        QFETCH(int, told);
+        QFETCH(int, atLeastMs);
+        g_devicePageActive = 1;
+        g_deviceDataLoaded = 1;
+        if (reads == "damaged") {
+            const QByteArray path = g_selectedDevice.devicePath.toLatin1();
+            QCOMPARE(UsbServerC_Start(path.constData(), path.constData(), onDeviceEvent), 1);
+            hidsim::failNextFullReads(kFullReadTries, hidsim::FullReadFault::Damaged);
+        }
         UpDataParam notice;
         QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
-        g_deviceDataLoaded = 1;
-        g_buttonUiUpToDate = 0;
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
         ticker.start(100);
         QElapsedTimer clock;
         clock.start();
+        hidsim::clearCalls();
+        requestFullRead(true);
+        if (reads == "refreshed")
+            QTimer::singleShot(600, [] { g_buttonUiUpToDate = 1; });
         notice.onTimeupDestroy();
-        QVERIFY(clock.elapsed() >= 5900);
-        QVERIFY(ticks >= 40);
-        QCOMPARE(offline.count(), 1);
-        QCOMPARE(offline.at(0).at(0).toInt(), 1);
-    }
-
-    void refreshArrivingDuringTheWaitEndsItEarly()
-    {
-        UpDataParam notice;
-        QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
-        g_deviceDataLoaded = 1;
-        g_buttonUiUpToDate = 0;
-        QTimer::singleShot(600, [] { g_buttonUiUpToDate = 1; });
-        QElapsedTimer clock;
-        clock.start();
-        notice.onTimeupDestroy();
-        QVERIFY(clock.elapsed() < 2500);
-        QCOMPARE(offline.count(), 0);
+        QVERIFY(clock.elapsed() >= atLeastMs);
+        QVERIFY(clock.elapsed() < kFullReadTries * kFullReadAnswerMs);
+        QVERIFY(ticks >= atLeastMs / 200);
+        QCOMPARE(offline.count(), told < 0 ? 0 : 1);
+        if (told >= 0)
+            QCOMPARE(offline.at(0).at(0).toInt(), told);
+        if (reads == "damaged")
+            QCOMPARE(hidsim::countCalls("UsbServer_ReadAllFlashData"), kFullReadTries);
+        UsbServer_Exit();
+        hidsim::waitIdle();
     }
 
     void noDataShowsTheCacheAndTheOfflineNotice()
@@ -177,22 +192,36 @@ private slots:
         QCOMPARE(offline.count(), 1);
     }
 
-    // Only over the mouse's current profile read since its last change.
+    // Only over the mouse's current profile read since its last change, and
+    // shown only where the mouse took it (a transfer broken once is sent
+    // again).
     void importAppliesAndSendsOnce_data()
     {
-        QTest::addColumn<bool>("read");
-        QTest::newRow("the mouse's profile read") << true;
-        QTest::newRow("another profile chosen since: nothing sent, told") << false;
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("sendsFailing");
+        QTest::newRow("the mouse's profile read") << true << 0;
+        QTest::newRow("the send broken once") << true << 1;
+        QTest::newRow("another profile chosen since: nothing sent, told") << false << 0;
+        QTest::newRow("the mouse takes nothing: told, nothing shown") << false << 2;
     }
     void importAppliesAndSendsOnce()
     {
-        QFETCH(bool, read);
-        const FlashDataMap imported = patternImage(33);
+        QFETCH(bool, taken);
+        QFETCH(int, sendsFailing);
+        // One the mouse can hold: its own with other settings and buttons.
+        FlashDataMap imported;
+        QVERIFY(hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(&imported)));
+        const FlashDataMap settings = patternImage(33);
+        std::memcpy(&imported, &settings, 124);
         const QString path = files.path() + "/good.bin";
         ExportConfigFile(path, imported);
+        const QByteArray server = g_selectedDevice.devicePath.toLatin1();
+        QCOMPARE(UsbServerC_Start(server.constData(), server.constData(), nullptr), 1);
         g_flashDataMap = patternImage(1);
+        const FlashDataMap live = g_flashDataMap;
         hidsim::clearSentImages();
-        if (!read)
+        hidsim::failNextSends(sendsFailing);
+        if (!taken && sendsFailing == 0)
             liveImageChanged();
         QSignalSpy offline(PostMsg::instance(), &PostMsg::SigMouseOffLineo);
 
@@ -208,13 +237,17 @@ private slots:
 
         QCOMPARE(g_importResult, 0);
         QVERIFY(!notice.importMode);
-        QCOMPARE(static_cast<QList<QVariantList>>(offline), read ? QList<QVariantList>() : QList<QVariantList>{{kOfflineImageNotRead}});
-        QCOMPARE(sameImage(g_flashDataMap, imported), read);
-        QCOMPARE(int(hidsim::sentImages().size()), read ? 1 : 0);
-        QCOMPARE(buttons.count(), read ? 1 : 0);
-        if (!read)
+        const int told = sendsFailing == 2 ? kOfflineSendFailed : kOfflineImageNotRead;
+        QCOMPARE(static_cast<QList<QVariantList>>(offline), taken ? QList<QVariantList>() : QList<QVariantList>{{told}});
+        QVERIFY(sameImage(g_flashDataMap, taken ? imported : live));
+        QCOMPARE(int(hidsim::sentImages().size()), taken ? sendsFailing + 1 : sendsFailing);
+        QCOMPARE(buttons.count(), taken ? 1 : 0);
+        FlashDataMap held;
+        QVERIFY(hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(&held)));
+        QCOMPARE(sameImage(held, imported), taken);
+        UsbServer_Exit();
+        if (!taken)
             return;
-        QVERIFY(std::memcmp(hidsim::sentImages().front().data(), &imported, sizeof imported) == 0);
         QCOMPARE(light.count(), 1);
         QCOMPARE(sensor.count(), 1);
         QCOMPARE(formB.count(), 1);
@@ -312,17 +345,30 @@ private slots:
     }
 
     // The timer firing again while the first round still waits starts no
-    // second round.
+    // second round; an announcement while the round's offline notice is up
+    // (its own event loop) starts one, and the notice does not stay.
     void noSecondRoundWhileWaiting()
     {
         UpDataParam notice;
         QSignalSpy setver(PostMsg::instance(), &PostMsg::SigSetver);
         g_deviceDataLoaded = 1;
-        g_buttonUiUpToDate = 0;
+        requestFullRead(true);
         QTimer::singleShot(200, &notice, &UpDataParam::onTimeupDestroy);
         QTimer::singleShot(700, [] { g_buttonUiUpToDate = 1; });
         notice.onTimeupDestroy();
         QCOMPARE(setver.count(), 1);
+
+        g_buttonUiUpToDate = 0;
+        abandonFullRead();
+        const QMetaObject::Connection told = connect(PostMsg::instance(), &PostMsg::SigMouseOffLineo, this, [&] {
+            if (setver.count() != 2)
+                return;
+            notice.startCloseTimer();
+            QTRY_COMPARE_WITH_TIMEOUT(setver.count(), 3, 5000);
+        });
+        notice.onTimeupDestroy();
+        disconnect(told);
+        QCOMPARE(setver.count(), 3);
     }
 };
 

@@ -262,8 +262,12 @@ void DialogMain::SlotMouseOffLine(int index)
     MouseOffLine notice(nullptr);
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     notice.move(origin.x() + (width() - notice.width()) / 2, origin.y() - 20 + (height() - notice.height()) / 2);
-    g_deviceLost = 1;
-    g_rereadRequested = 1;
+    // A device that does not answer is looked for until it does, and read
+    // again then; one that answers has its reads asked already.
+    if (!offlineReasonDeviceAnswers(index)) {
+        g_deviceLost = 1;
+        g_rereadRequested = 1;
+    }
     notice.exec();
 }
 
