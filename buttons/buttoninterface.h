@@ -460,12 +460,18 @@ private:
     void showReportRateChoices();
     // Nothing of a device: see SlotDeviceChosen.
     void showNoDeviceData();
+    // Nothing of the profile the mouse runs: the settings and buttons shown
+    // are another profile's. The battery and the profile box stay.
+    void showNoProfileData();
     // The controls that show and change the device's settings and buttons.
     void enableDeviceControls(bool enabled);
 
     FlashDataMap m_shownImage;
     int m_reportRateIndex = -1;
     bool m_noDeviceData = false;
+    // The profile whose settings the page shows: the first the mouse
+    // reports after a full refresh (-1 until then).
+    int m_shownProfile = -1;
     int m_fullRefreshCount = 0;
     QString m_dpiMinText;
     QString m_dpiMaxText;

@@ -113,6 +113,7 @@ void Buttoninterface::refreshFromImage(const FlashDataMap &image, bool sleepToSe
     g_sensorName = ConfigSettings::instance()->readString(selectedDriveGroup(), "Sensor");
     m_shownImage = image;
     m_noDeviceData = false;
+    m_shownProfile = -1;
     enableDeviceControls(true);
 
     showSensorOptions(image);
@@ -224,6 +225,14 @@ void Buttoninterface::showDpiLevels(const FlashDataMap &image)
 
 void Buttoninterface::SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool ItemEnable)
 {
+    // Another profile than the one whose settings are shown: they are not
+    // shown under its name. Its read fills the page.
+    if (ToTalItem >= 1 && !m_noDeviceData) {
+        if (m_shownProfile < 0)
+            m_shownProfile = SelectIndex;
+        else if (m_shownProfile != SelectIndex)
+            showNoProfileData();
+    }
     ui->ProjectChoose->clear();
     const bool blocked = ui->ProjectChoose->blockSignals(true);
     const int items = ToTalItem == 0 ? 1 : ToTalItem;
@@ -240,11 +249,7 @@ void Buttoninterface::SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool It
 void Buttoninterface::SlotUpDataDPI(int index)
 {
     g_uiWriteEnabled = 0;
-    ui->frameDpi->moveMarkerToLevel(index + 1);
-    if (index >= 0 && index < kDpiLevelCount) {
-        ui->frameDpi->setCurrentLevel(index);
-        ui->frameDpi->setStep(index);
-    }
+    ui->frameDpi->showLevelTheMouseRuns(index);
     g_uiWriteEnabled = 1;
 }
 
@@ -310,12 +315,17 @@ void Buttoninterface::SlotFormResetButton()
 
 void Buttoninterface::showNoDeviceData()
 {
-    m_noDeviceData = true;
     ui->label->hide();
     ui->progressBar->hide();
     ui->label_2->clear();
     ui->ProjectChoose->clear();
     ui->ProjectChoose->setEnabled(false);
+    showNoProfileData();
+}
+
+void Buttoninterface::showNoProfileData()
+{
+    m_noDeviceData = true;
     for (int i = 0; i < kButtonCount; ++i)
         buttonWidget(i)->setText(QString());
     ui->frameRate->showNone();

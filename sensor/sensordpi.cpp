@@ -167,6 +167,18 @@ void SensorDPI::setDpiValue(int dpi)
     markLimits();
 }
 
+void SensorDPI::showLevelTheMouseRuns(int level)
+{
+    if (level < 0 || level >= kDpiLevelCount)
+        return;
+    moveMarkerToLevel(level + 1);
+    checkLevelQuietly(level);
+    m_currentLevel = level;
+    // The value box changes the level marked: it shows that level's DPI, so
+    // that a step from it starts where the level stands.
+    showLevelDpiAgain();
+}
+
 void SensorDPI::showNoLevels()
 {
     checkLevelQuietly(-1);

@@ -62,6 +62,10 @@ public:
     void setTexts(QString title, QString caption);
     // The value box; the plus and minus buttons are marked at its limits.
     void setDpiValue(int dpi);
+    // The mouse runs level 0..7 now (its own DPI button): that level is
+    // checked and marked, and the slider and value box show its DPI.
+    // Nothing is written.
+    void showLevelTheMouseRuns(int level);
     // Nothing is known of the device's levels: no level, marker, slider,
     // DPI or count is shown until the setters above fill them again.
     void showNoLevels();

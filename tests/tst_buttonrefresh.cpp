@@ -537,6 +537,11 @@ private slots:
         QCOMPARE(hidsim::currentProfile("M1"), online ? profile : 0);
         QCOMPARE(box->currentIndex(), online ? profile : before);
         QCOMPARE(offline.count(), online ? 0 : 1);
+        // The settings shown are the profile's before: not under another's
+        // name. The box still takes a choice.
+        QCOMPARE(page->buttonWidget(0)->text().isEmpty(), online);
+        QCOMPARE(find<QWidget>(*page, "frameDpi")->isEnabled(), !online);
+        QVERIFY(box->isEnabled());
         if (!online)
             return;
         // Showing another profile, the page shows the mouse's when it reports it.

@@ -577,6 +577,16 @@ void TestSensorWidgets::dpiChangesReachTheMouse_data()
                        click("AddLevelA")(dpi);
                    },
                    true, false, 2, level(1, 10100), 1, 5, 10100, 1, 5};
+    QTest::newRow("the mouse's DPI button, then plus: the level it runs steps from its own DPI")
+        << DpiCase{5, 1,
+                   [this, click](SensorDPI &dpi) {
+                       // As the report of it reaches the live image and the page.
+                       QVERIFY(hidsim::pressDpiButton(kMouse));
+                       g_flashDataMap.dpiLevel = 2;
+                       devicePage().SlotUpDataDPI(2);
+                       click("AddLevelA")(dpi);
+                   },
+                   true, false, 1, level(2, 1650), 2, 5, 1650, 2, 5};
     QTest::newRow("a level click selects it and sends its DPI again")
         << DpiCase{5, 1, click("YellowButton"), true, false, 2, same, 3, 5, 3200, 3, 5};
     QTest::newRow("applying a configuration sends no DPI")
