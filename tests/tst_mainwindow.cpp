@@ -386,16 +386,27 @@ private slots:
         QVERIFY(std::memcmp(&cached, &image, sizeof image) == 0);
     }
 
+    // A device that does not answer is looked for again; words about one
+    // that answers (a change not sent) leave that to the reads.
+    void offlineNotice_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("lookedFor");
+        QTest::newRow("timed out") << 1 << true;
+        QTest::newRow("a change before the settings are read") << kOfflineImageNotRead << false;
+    }
     void offlineNotice()
     {
+        QFETCH(int, reason);
+        QFETCH(bool, lookedFor);
         build();
         QString seen;
         closeNextModal(&seen);
-        PostMsg::instance()->postMouseOffLineo(1);
+        PostMsg::instance()->postMouseOffLineo(reason);
         QCOMPARE(seen, QString("MouseOffLine"));
-        QCOMPARE(g_offlineNoticeReason, 1);
-        QCOMPARE(int(g_deviceLost), 1);
-        QCOMPARE(int(g_rereadRequested), 1);
+        QCOMPARE(g_offlineNoticeReason, reason);
+        QCOMPARE(int(g_deviceLost), int(lookedFor));
+        QCOMPARE(int(g_rereadRequested), int(lookedFor));
     }
 
     void offlineNoticeClosesWhenTheDeviceIsBack()

@@ -236,6 +236,18 @@ std::vector<Shot> shots()
              g_offlineNoticeReason = kOfflineMouseWaitsWithoutImage;
              return new MouseOffLine;
          }},
+        {"MouseOffLine-no-answer", [] {
+             g_offlineNoticeReason = kOfflineReadNoAnswer;
+             return new MouseOffLine;
+         }},
+        {"MouseOffLine-gave-up", [] {
+             g_offlineNoticeReason = kOfflineReadGaveUp;
+             return new MouseOffLine;
+         }},
+        {"MouseOffLine-send-failed", [] {
+             g_offlineNoticeReason = kOfflineSendFailed;
+             return new MouseOffLine;
+         }},
         {"QuestionDialog-new", [] {
              auto *d = new QuestionDialog;
              d->setTextIndex(false);
