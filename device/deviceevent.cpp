@@ -166,7 +166,6 @@ void handleFullRead(const unsigned char *data)
         g_deviceCacheName = deviceCacheFileName(device.cid, device.mid);
     });
     if (taken == FullRead::AskedBeforeAChange) {
-        g_deviceDataLoaded = 1;
         g_workerReadPending = 0;
         return;
     }

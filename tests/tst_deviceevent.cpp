@@ -204,12 +204,12 @@ private slots:
             hidsim::clearCalls();
             requestFullRead(announced);
             for (int i = 1; i <= kFullReadTries; ++i) {
-                QCOMPARE(hidsim::countCalls("UsbServer_ReadAllFlashData"), i);
+                QTRY_COMPARE(hidsim::countCalls("UsbServer_ReadAllFlashData"), i);
                 QVERIFY(fullReadOnItsWay());
                 sendEvent(8, 0, 0, QByteArray(6912, '\x11'));
             }
+            QTRY_COMPARE(fullReadOutcome(), ReadOutcome::GaveUp);
             QCOMPARE(hidsim::countCalls("UsbServer_ReadAllFlashData"), kFullReadTries);
-            QCOMPARE(fullReadOutcome(), ReadOutcome::GaveUp);
             QTRY_COMPARE(offline.count(), 2);
         }
         QCOMPARE(offline.at(0).first().toInt(), kOfflineReadFailed);
@@ -287,9 +287,9 @@ private slots:
     }
 
     // After a reconnection the mouse keeps every key record and macro block,
-    // and a DPI press it reports while the read is on its way is newer than
-    // that read: the live image is what the mouse holds, and nothing goes
-    // back to it.
+    // and what it reports while the read is on its way (a DPI press, its
+    // rate and lights) is newer than that read: the live image keeps it,
+    // and nothing goes back to the mouse.
     void reconnectionKeepsKeyRecords()
     {
         FlashDataMap marked;
@@ -308,17 +308,26 @@ private slots:
         hidsim::clearCalls();
         hidsim::failNextFullReads(1, hidsim::FullReadFault::Late, 400);
         g_deviceDataLoaded = 0;
+        QSignalSpy taken(PostMsg::instance(), &PostMsg::SigUpDataLightUIButton);
         sendEvent(9, 0, 0, QByteArray(1, '\x01'));
         QVERIFY(hidsim::pressDpiButton("M1"));
         QTRY_COMPARE(int(g_flashDataMap.dpiLevel), 2);
+        const QByteArray dpiLed("\x01\x03\x40\x02\0\0\0\0", 8), ledBar("\x01\x02\x05\x30\x11\x22\x33\0\0", 9);
+        sendEvent(8, 0, 0x4C, dpiLed);
+        sendEvent(8, 0, 0xA0, ledBar);
+        sendEvent(8, 0, 0, QByteArray(1, '\x02'));
         QTRY_COMPARE_WITH_TIMEOUT(int(g_deviceDataLoaded), 1, 10000);
         hidsim::waitIdle();
 
+        FlashDataMap held;
+        QVERIFY(hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(&held)));
+        QCOMPARE(int(held.dpiLevel), 2);
         marked.dpiLevel = 2;
-        QByteArray held(kFlashDataMapSize, '\0');
-        QVERIFY(hidsim::storedImage("M1", reinterpret_cast<unsigned char *>(held.data())));
-        QCOMPARE(held, imageBytes(marked));
-        QCOMPARE(imageBytes(g_flashDataMap), held);
+        marked.reportRate = 2;
+        BufferToDPILed(reinterpret_cast<const unsigned char *>(dpiLed.constData()), &marked.dpiLedMode);
+        BufferToLedBar(reinterpret_cast<const unsigned char *>(ledBar.constData()), &marked.lightMode);
+        // As taken: the follow-up reads the mouse answers later may differ.
+        QCOMPARE(imageBytes(taken.first().first().value<FlashDataMap>()), imageBytes(marked));
         QVERIFY(liveImageConfirmed());
         // No receiver query after a reconnection.
         QCOMPARE(hidsim::countCalls("UsbFinderC_Get4KDongleRGBValue"), 0);
