@@ -25,25 +25,41 @@ std::atomic<quint32> s_changes{1};
 std::atomic<quint32> s_readAskedAt{0};   // the count when the last full read was asked for
 std::atomic<quint32> s_readAt{0};        // the count the live image was read at
 std::atomic<int> s_reportedProfile{-1};  // since the last full read; -1 none
-std::atomic<unsigned> s_reportedParts{0};   // ReportedPart bits since the last read or change
+// Full reads are numbered from 1 as they are asked. A part the mouse
+// reports keeps the number the next read will have (0: none reported since
+// the last change): the answers to the reads numbered below it are older
+// than the report.
+std::atomic<quint32> s_askNumber{0};
+std::atomic<quint32> s_partReportedBefore[ReportedPartCount];
 
-// The count at each full read asked and not yet answered, oldest first. The
-// mouse answers its reads in order, so an answer is the oldest one's; one
-// that never came leaves its ask here, and the answers after it are judged
-// by an older count than their own: at worst a read too many, never a read
-// taken as newer than it is.
+struct Ask {
+    quint32 changes;   // the change count when it was asked
+    quint32 number;
+};
+
+// The full reads asked and not yet answered, oldest first. The mouse
+// answers its reads in order, so an answer is the oldest one's; one that
+// never came leaves its ask here, and the answers after it are judged as
+// older than they are: at worst a read too many, never a read taken as
+// newer than it is.
 std::mutex s_asksMutex;
-std::deque<quint32> s_asks;
+std::deque<Ask> s_asks;
 constexpr size_t kAsksKept = 8;
 
-quint32 answeredAsk()
+Ask answeredAsk()
 {
     std::lock_guard<std::mutex> lock(s_asksMutex);
     if (s_asks.empty())
-        return s_readAskedAt.load();
-    const quint32 at = s_asks.front();
+        return {s_readAskedAt.load(), s_askNumber.load()};
+    const Ask ask = s_asks.front();
     s_asks.pop_front();
-    return at;
+    return ask;
+}
+
+void forgetReports()
+{
+    for (std::atomic<quint32> &beforeRead : s_partReportedBefore)
+        beforeRead = 0;
 }
 
 // The round of full reads until one comes whole. GUI thread.
@@ -169,7 +185,7 @@ void liveImageChanged()
 {
     ++s_changes;
     // What the mouse reported belongs to the configuration it ran then.
-    s_reportedParts = 0;
+    forgetReports();
 }
 
 void profileReported(int profile)
@@ -181,7 +197,7 @@ void profileReported(int profile)
 
 void partReported(ReportedPart part)
 {
-    s_reportedParts |= part;
+    s_partReportedBefore[part] = s_askNumber.load() + 1;
 }
 
 void requestFullRead(bool announced)
@@ -189,7 +205,7 @@ void requestFullRead(bool announced)
     const quint32 now = s_changes.load();
     {
         std::lock_guard<std::mutex> lock(s_asksMutex);
-        s_asks.push_back(now);
+        s_asks.push_back({now, ++s_askNumber});
         if (s_asks.size() > kAsksKept)
             s_asks.pop_front();
     }
@@ -220,18 +236,22 @@ FullRead takeFullRead(FlashDataMap &image, const DeviceAllInfo &device)
 {
     s_reportedProfile = -1;
     const quint32 now = s_changes.load();
-    if (answeredAsk() != now) {
+    const Ask ask = answeredAsk();
+    if (ask.changes != now) {
         requestFullRead(false);
         return FullRead::AskedBeforeAChange;
     }
-    const unsigned parts = s_reportedParts.exchange(0);
-    if (parts & ReportedDpiLevel)
+    const auto newer = [&ask](ReportedPart part) {
+        const quint32 beforeRead = s_partReportedBefore[part].load();
+        return beforeRead > ask.number;
+    };
+    if (newer(ReportedDpiLevel))
         image.dpiLevel = g_flashDataMap.dpiLevel;
-    if (parts & ReportedRate)
+    if (newer(ReportedRate))
         image.reportRate = g_flashDataMap.reportRate;
-    if (parts & ReportedDpiLed)
+    if (newer(ReportedDpiLed))
         copyPart(image, g_flashDataMap, offsetof(FlashDataMap, dpiLedMode), 4);
-    if (parts & ReportedLedBar)
+    if (newer(ReportedLedBar))
         copyPart(image, g_flashDataMap, offsetof(FlashDataMap, lightMode), 7);
     g_flashDataMap = image;
     s_readAt = now;
@@ -309,7 +329,8 @@ void resetLiveImageState()
     s_readAskedAt = 0;
     s_readAt = 0;
     s_reportedProfile = -1;
-    s_reportedParts = 0;
+    s_askNumber = 0;
+    forgetReports();
     eventServerStarted();
     s_round = ReadRound{};
     s_outcome = ReadOutcome::None;

@@ -42,13 +42,9 @@ void liveImageChanged();
 void profileReported(int profile);
 
 // A part of its configuration the mouse told on its own, already in the
-// live image: news that a full read asked before it does not take over.
-enum ReportedPart : unsigned {
-    ReportedDpiLevel = 1,
-    ReportedRate = 2,
-    ReportedDpiLed = 4,
-    ReportedLedBar = 8
-};
+// live image: news that a full read asked before it does not take over (a
+// read asked after it is newer).
+enum ReportedPart { ReportedDpiLevel, ReportedRate, ReportedDpiLed, ReportedLedBar, ReportedPartCount };
 // GUI thread.
 void partReported(ReportedPart part);
 

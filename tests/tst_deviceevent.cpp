@@ -253,6 +253,8 @@ private slots:
         QSignalSpy light(PostMsg::instance(), &PostMsg::SigUpDataLightLight);
         QSignalSpy form(PostMsg::instance(), &PostMsg::SigForm);
         g_workerReadPending = 1;
+        // Reported before the read was asked: the read is newer.
+        sendEvent(8, 0, 4, QByteArray(1, '\x07'));
         hidsim::clearCalls();
 
         fullRead();

@@ -70,10 +70,10 @@ QToolButton *receiverCard()
 // the debounce time up ("change"), the mouse's own DPI and profile buttons,
 // its next full read damaged (three in a row: "damaged3"), late or missing,
 // its next send broken once ("sendfail"), the mouse off and on, and "read":
-// waiting until a full read was asked for since the step before began.
-void runProfileStep(const QString &step, Buttoninterface *page)
+// waiting until a full read was asked for since the step before began
+// (askedBefore: the reads asked when it began), where one is due.
+void runProfileStep(const QString &step, Buttoninterface *page, int &askedBefore)
 {
-    static int askedBefore = 0;
     const int asked = hidsim::countCalls("UsbServer_ReadAllFlashData");
     auto *box = page->findChild<QComboBox *>("ProjectChoose");
     const auto userMay = [box] { return !QApplication::activeModalWidget() && box->isEnabled(); };
@@ -93,7 +93,10 @@ void runProfileStep(const QString &step, Buttoninterface *page)
     else if (step == "sendfail")
         hidsim::failNextSends(1);
     else if (step == "read")
-        QVERIFY(QTest::qWaitFor([] { return hidsim::countCalls("UsbServer_ReadAllFlashData") > askedBefore; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] {
+            return hidsim::countCalls("UsbServer_ReadAllFlashData") > askedBefore
+                || (liveImageConfirmed() && !fullReadOnItsWay());   // none was due
+        }, 30000));
     else if (step == "off" || step == "on")
         hidsim::setOnline("M1", step == "on");
     askedBefore = asked;
@@ -289,8 +292,9 @@ private slots:
 
         int profile = hidsim::currentProfile("M1");
         size_t sends = hidsim::sentImages().size();
+        int askedBefore = 0;   // the opening's read counts as the one before
         for (const QString &step : steps) {
-            runProfileStep(step, page);
+            runProfileStep(step, page, askedBefore);
             checkProfiles(held, profile, sends, step);
             if (QTest::currentTestFailed())
                 return;
@@ -307,7 +311,10 @@ private slots:
         auto *dpi = page->findChild<SensorDPI *>("frameDpi");
         shown.dpiLevel = u8(dpi->currentLevelIndex());
         shown.debounceTime = u8(page->findChild<QSpinBox *>("spinBoxButton")->value());
-        QVERIFY(std::memcmp(&shown, &held[hidsim::currentProfile("M1")], sizeof(FlashDataMap)) == 0);
+        const QByteArray shownBytes(reinterpret_cast<const char *>(&shown), int(sizeof shown));
+        const QByteArray heldBytes(reinterpret_cast<const char *>(&held[profile]), int(sizeof shown));
+        QCOMPARE(shownBytes.toHex().left(256), heldBytes.toHex().left(256));   // the settings, readably
+        QVERIFY(shownBytes == heldBytes);
         const QStringList levels{"BlueButton",  "BrightRedButton", "RedButton",      "YellowButton",
                                  "GreenButton", "PurpleButton",    "LightBlueButton", "LightYellowButton"};
         auto *marked = dpi->findChild<QToolButton *>(levels.value(shown.dpiLevel));
