@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -26,19 +27,31 @@ public:
 
     void giveRowsInView()
     {
+        // A row widget made asks the list to lay out every row again, and a
+        // layout that shows or hides a scroll bar resizes the viewport, which
+        // calls this again from within: the rows in view are found in one
+        // layout, their widgets made after it, and a call from within the
+        // pass is left to the pass, which reads the viewport after the
+        // layout.
+        if (m_giving)
+            return;
+        const QScopedValueRollback<bool> giving(m_giving, true);
         QWidget *viewport = m_list->viewport();
         if (!viewport->isVisible())
             return;
-        const QRect area = viewport->rect();
+        QList<QListWidgetItem *> rows;
         for (int row = 0; row < m_list->count(); ++row) {
             QListWidgetItem *item = m_list->item(row);
             // Laid out by the first look, if the list had a layout pending.
             const QRect place = m_list->visualItemRect(item);
+            const QRect area = viewport->rect();
             if (place.top() > area.bottom())
                 break;
             if (place.bottom() >= area.top() && !m_list->itemWidget(item))
-                m_list->setItemWidget(item, new ItemList);
+                rows << item;
         }
+        for (QListWidgetItem *item : qAsConst(rows))
+            m_list->setItemWidget(item, new ItemList);
     }
 
 protected:
@@ -51,6 +64,7 @@ protected:
 
 private:
     QListWidget *m_list;
+    bool m_giving = false;
 };
 
 } // namespace

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -583,10 +584,26 @@ private slots:
         QCOMPARE(list->currentRow(), -1);
         QVERIFY(withWidgets().isEmpty());
 
+        // Each layout of the list measures every row once.
+        struct Measuring : QStyledItemDelegate
+        {
+            using QStyledItemDelegate::QStyledItemDelegate;
+            QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+            {
+                ++measured;
+                return QStyledItemDelegate::sizeHint(option, index);
+            }
+            mutable int measured = 0;
+        };
+        auto *measuring = new Measuring(list);
+        list->setItemDelegate(measuring);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         const QStringList inView = withWidgets();
         QVERIFY(inView.size() > 3 && inView.size() < 30);
+        // The rows in view get their widgets in a layout or two of the list,
+        // not in a layout of every row for each widget made.
+        QVERIFY2(measuring->measured <= 3 * list->count(), qPrintable(QString::number(measuring->measured)));
         QCOMPARE(inView, expected.mid(0, inView.size()));
         list->scrollToBottom();
         QVERIFY(withWidgets().contains("m59"));
