@@ -114,12 +114,17 @@ def launch(binary, time_scale, offscreen, timeout, idle_s, macros=0, language=0)
         "XDG_CONFIG_HOME": os.path.join(home, ".config"),
         "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
         "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
+        # The program's one-instance check keeps its key in the temporary
+        # folder: the program started elsewhere on the machine meanwhile (a
+        # test run) would otherwise make this run say so and wait.
+        "TMPDIR": os.path.join(home, "tmp"),
         "QUZ_BENCH": "1",
         "HIDUSB_SIM_TIME_SCALE": str(time_scale),
         "HIDUSB_SIM_FIXTURE": fixture,
         "QUZ_BENCH_IDLE_MS": str(int(idle_s * 1000)),
     })
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    os.makedirs(env["TMPDIR"])
     cmd = [binary]
     if offscreen:
         env["QT_QPA_PLATFORM"] = "offscreen"
