@@ -663,8 +663,10 @@ void Buttoninterface::SlotSetStyle(int index)
         QListWidget *list;
         int itemHeight;
     } lists[] = {{ui->listWidgetHong, 32}, {ui->listWidgetKey, 34}};
+    // The lists show with the page: a style sheet taken as they show would
+    // lay out every row again at once, and their rules name no picture.
     for (const auto &l : lists)
-        setStyleSheetWhenShown(l.list, macroListStyle(l.list->objectName(), l.itemHeight));
+        l.list->setStyleSheet(macroListStyle(l.list->objectName(), l.itemHeight));
 }
 
 void Buttoninterface::RepeatModeChanged()

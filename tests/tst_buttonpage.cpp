@@ -423,8 +423,13 @@ private slots:
 
     // The style slot follows the theme, whatever its argument; a widget
     // hidden at the time (the save button) takes the style when it shows.
+    // The macro lists, which show with the page, take theirs at once: taken
+    // as they show, it would lay out all their rows again.
     void styleFollowsTheThemeOnly()
     {
+        page->SlotSetStyle(0);
+        for (const char *list : {"listWidgetHong", "listWidgetKey"})
+            QVERIFY2(!child<QListWidget>(list)->styleSheet().isEmpty(), list);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         const auto sheets = [this]() {
