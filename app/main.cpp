@@ -50,8 +50,8 @@ int main(int argc, char *argv[])
     // The font configuration takes longer to load than everything up to the
     // window's first text: started as early as it can be, after the last
     // change of the environment it reads.
-    std::promise<QString> programFontFile;
-    std::thread fontConfiguration = startLoadingFontConfiguration(programFontFile.get_future());
+    std::promise<QString> programFonts;
+    std::thread fontConfiguration = startLoadingFontConfiguration(programFonts.get_future());
 
     const QString dataDir = userDataDir();
     createUserFolders(dataDir);
@@ -68,15 +68,15 @@ int main(int argc, char *argv[])
     // bus, and the toolkit then waits for the session bus's connection (some
     // 5 ms, to no bus at all): made meanwhile, it is found made.
     std::thread sessionBus([] { QDBusConnection::sessionBus(); });
-    const QString programFont = programDir() + QStringLiteral("/font/Montserrat-SemiBold.ttf");
-    programFontFile.set_value(programFont);
+    const QString fontFolder = programDir() + QStringLiteral("/font");
+    programFonts.set_value(fontFolder);
     // The window's first need of them comes after the window icon, the
     // program font and the instance check: read meanwhile.
     startReadingLanguageFiles();
     if (fontConfiguration.joinable())
         fontConfiguration.join();
     else
-        QFontDatabase::addApplicationFont(programFont);
+        QFontDatabase::addApplicationFont(fontFolder + '/' + QLatin1String(kProgramFontFile));
     // The desktop entry finds the program's windows by this class, whether
     // the program was started as its file ("Quzmar") or its link ("quzmar");
     // task bars and window switchers show the icon.

@@ -77,6 +77,10 @@ void removeOldFiles(const QString &folder)
     }
 }
 
+const char kProgramFontFile[] = "Montserrat-SemiBold.ttf";
+const char kTextFaceFile[] = "texts-cjk.ttf";
+const char kTextFaceRules[] = "texts-cjk.conf";
+
 float fontFactorForDpi(double dpi)
 {
     if (dpi <= 0)
@@ -267,19 +271,24 @@ std::thread startReadingPicture(const QString &file, QImage *picture)
     return std::thread([file, picture] { *picture = QImage(file); });
 }
 
-std::thread startLoadingFontConfiguration(std::future<QString> applicationFont)
+std::thread startLoadingFontConfiguration(std::future<QString> fontFolder)
 {
 #ifdef QUZ_HAVE_FONTCONFIG
     // FcInit installs the configuration it loads as the current one, which
     // the toolkit's font database takes when it is first filled; the
-    // program's own font joins it there as the toolkit would add it.
-    return std::thread([](std::future<QString> font) {
+    // program's own fonts join it there as the toolkit would add them.
+    return std::thread([](std::future<QString> folder) {
         FcInit();
-        const QByteArray file = QFile::encodeName(font.get());
-        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>(file.constData()));
-    }, std::move(applicationFont));
+        const QByteArray path = QFile::encodeName(folder.get()) + '/';
+        const auto name = [](const QByteArray &file) { return reinterpret_cast<const FcChar8 *>(file.constData()); };
+        FcConfigAppFontAddFile(nullptr, name(path + kProgramFontFile));
+        // The face of the program's Chinese texts, cut from the system's at
+        // build time, with the rule that puts it just ahead of that face.
+        if (FcConfigParseAndLoad(FcConfigGetCurrent(), name(path + kTextFaceRules), FcFalse))
+            FcConfigAppFontAddFile(nullptr, name(path + kTextFaceFile));
+    }, std::move(fontFolder));
 #else
-    Q_UNUSED(applicationFont);
+    Q_UNUSED(fontFolder);
     return std::thread();
 #endif
 }

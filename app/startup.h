@@ -33,15 +33,23 @@ void removeOldFiles(const QString &folder);
 // (scaleWidgetFonts() in widgets/widgetfonts.h applies it).
 float fontFactorForDpi(double dpi);
 
+// The program's fonts, in the program folder's font/: its own font, and the
+// face of its Chinese texts (the characters of its texts, cut from the
+// system's face at build time by tools/textface) with the fontconfig rule
+// that puts it just ahead of the system's face.
+extern const char kProgramFontFile[];
+extern const char kTextFaceFile[];
+extern const char kTextFaceRules[];
+
 // Loads the system's font configuration (fontconfig's files and caches) on a
 // thread of its own, so it overlaps the toolkit's start instead of delaying
 // the first text the window lays out; the toolkit then finds it loaded.
-// The font file `applicationFont` gives (known once the application object
-// is made) then joins it as an application font, as the toolkit would add
-// it. Join the thread before anything uses fonts. Without fontconfig it
-// returns a thread that was never started, and the caller adds the font to
-// the toolkit itself.
-std::thread startLoadingFontConfiguration(std::future<QString> applicationFont);
+// The program's fonts in the folder `fontFolder` gives (known once the
+// application object is made) then join it as application fonts, as the
+// toolkit would add them. Join the thread before anything uses fonts.
+// Without fontconfig it returns a thread that was never started, and the
+// caller adds the program font to the toolkit itself.
+std::thread startLoadingFontConfiguration(std::future<QString> fontFolder);
 
 // Reads a picture file into `picture` on a thread of its own. The first
 // picture the program reads also loads the toolkit's image plugins (some 2

@@ -16,6 +16,9 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${QUZ_INSTALL_DIR}
   PATTERN .keep EXCLUDE)
 install(DIRECTORY ${PROGRAM_DIR}/Picture DESTINATION ${QUZ_INSTALL_DIR}
   PATTERN .stamp EXCLUDE)
+# The face of the Chinese texts and its rules, which the build cut.
+install(FILES ${PROGRAM_DIR}/font/texts-cjk.ttf ${PROGRAM_DIR}/font/texts-cjk.conf
+  DESTINATION ${QUZ_INSTALL_DIR}/font OPTIONAL)
 # The demo firmware images the build wrote, which the update dialog offers.
 install(DIRECTORY ${PROGRAM_DIR}/bin/ DESTINATION ${QUZ_INSTALL_DIR}/bin
   FILES_MATCHING PATTERN "*.bin")

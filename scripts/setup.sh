@@ -20,6 +20,9 @@ install_missing() {
 
 install_missing cmake g++ make qtbase5-dev qtbase5-dev-tools libqt5xml5 libxcb1-dev libfontconfig-dev xvfb xauth \
   fonts-wqy-microhei clang
+# The build cuts the face of the Chinese texts from the system's with
+# fonttools' pyftsubset and ttx, and asks fontconfig's fc-match for it.
+install_missing fonttools fontconfig
 # Qt's own translations: the toolkit's file dialogs, standard buttons and
 # context menus in the program's language.
 install_missing qttranslations5-l10n

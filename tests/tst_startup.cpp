@@ -8,6 +8,9 @@
 #include "widgetfonts.h"
 
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QtTest>
 #include <QApplication>
 #include <QLabel>
@@ -127,15 +130,27 @@ private slots:
 
     void init() { resetAllGlobals(); }
 
-    // The program font joins the font configuration (first: the toolkit reads it once).
-    void programFontJoinsTheFontConfiguration()
+    // The program's fonts join the font configuration (first: the toolkit
+    // reads it once): its own font, and the face of its Chinese texts ahead
+    // of the system's, which draws every character the texts do not hold.
+    void programFontsJoinTheFontConfiguration()
     {
-        std::promise<QString> file;
-        std::thread loading = startLoadingFontConfiguration(file.get_future());
-        file.set_value(QFINDTESTDATA("../resources/font/Montserrat-SemiBold.ttf"));
+        std::promise<QString> folder;
+        std::thread loading = startLoadingFontConfiguration(folder.get_future());
+        folder.set_value(programDir() + "/font");
         QVERIFY2(loading.joinable(), "built with fontconfig");
         loading.join();
         QCOMPARE(QFontInfo(QFont("Montserrat")).family(), QStringLiteral("Montserrat"));
+        // "设置" is in the language file, "龘" in no text of the program.
+        QTextLayout layout(QStringLiteral("设置龘"), QFont(QStringLiteral("微软雅黑")));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList drawnFrom;
+        for (const QGlyphRun &run : layout.glyphRuns())
+            drawnFrom << run.rawFont().familyName() + " " + QString::number(run.glyphIndexes().size());
+        drawnFrom.sort();
+        QCOMPARE(drawnFrom, (QStringList{"Quzmar Texts CJK 2", "WenQuanYi Micro Hei 1"}));
     }
 
     void userFoldersAreCreatedAndMacroIniKept()

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Installs the build into a staging folder (DESTDIR), as a package does, and
 checks that the folder is whole: the link in bin/ starts the program, which
-loads the device library beside itself; the data files, the pictures and the
-firmware images are in the program folder; the code the start runs lies
-together in the program; the desktop entry is valid and names the link and an
-icon that is there. Where Xvfb and the X tools xprop and
-xwininfo are installed, the program runs on an X server of its own, started
-from the link and from its file, and its window carries the entry's
-StartupWMClass as its class and an icon (_NET_WM_ICON) either way.
+loads the device library beside itself; the data files, the pictures, the
+face of the Chinese texts and the firmware images are in the program folder;
+the code the start runs lies together in the program; the desktop entry is
+valid and names the link and an icon that is there. Where Xvfb and the X
+tools xprop and xwininfo are installed, the program runs on an X server of
+its own, started from the link and from its file, and its window carries the
+entry's StartupWMClass as its class and an icon (_NET_WM_ICON) either way.
 
   check_install.py --cmake cmake --build build --source . --work build/tests/install
 
@@ -76,6 +76,8 @@ def check_program_folder(options, root, folder):
 
     check_same_files(os.path.join(options.source, "resources"), folder, skip=(".keep",))
     check_same_files(os.path.join(options.build, "bin", "Picture"), os.path.join(folder, "Picture"), skip=(".stamp",))
+    fonts = check_same_files(os.path.join(options.build, "bin", "font"), os.path.join(folder, "font"))
+    check({"texts-cjk.ttf", "texts-cjk.conf"} <= fonts, "the build cut no face of the Chinese texts: %s" % sorted(fonts))
     images = check_same_files(os.path.join(options.build, "bin", "bin"), os.path.join(folder, "bin"), skip=(".keep",))
     check(all(name.endswith(".bin") for name in images), "not firmware images: %s" % sorted(images))
 
