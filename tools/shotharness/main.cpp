@@ -58,6 +58,7 @@
 #include "sensoreffectb.h"
 #include "sensorlod.h"
 #include "sensorrateb.h"
+#include "startup.h"
 #include "stopclosetimeb.h"
 #include "straightline.h"
 #include "straightlineb.h"
@@ -78,7 +79,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -477,6 +480,12 @@ int main(int argc, char *argv[])
     const int language = QString(argv[2]).toInt();
     const int colourSet = QString(argv[3]).toInt() == 2 ? 2 : 1;
 
+    // The program's fonts, as the program has them.
+    std::promise<QString> fonts;
+    std::thread loadingFonts = startLoadingFontConfiguration(fonts.get_future());
+    fonts.set_value(programDir() + QStringLiteral("/font"));
+    if (loadingFonts.joinable())
+        loadingFonts.join();
     registerDeviceMetaTypes();
     LanguageLoader().LanguageTextLoader();
     g_language = language;
