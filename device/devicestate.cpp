@@ -29,6 +29,7 @@ static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_al
 
 FlashDataMap g_flashDataMap = {};
 DeviceAllInfo g_selectedDevice;
+QByteArray g_followedReceiverId;
 DeviceAllInfo g_pairDevice;
 QByteArray g_devicePathUtf8;
 const char *g_deviceHandle = kEmptyPath;
@@ -90,6 +91,7 @@ void resetDeviceState()
 {
     std::memset(&g_flashDataMap, 0, sizeof g_flashDataMap);
     g_selectedDevice = DeviceAllInfo();
+    g_followedReceiverId.clear();
     g_pairDevice = DeviceAllInfo();
     g_devicePathUtf8.clear();
     g_deviceHandle = kEmptyPath;

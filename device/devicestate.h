@@ -22,6 +22,12 @@
 
 extern FlashDataMap g_flashDataMap;
 extern DeviceAllInfo g_selectedDevice;
+// The receiver id of the receiver whose card the user opened, while the
+// page follows that receiver's mouse onto the mouse's own cable (the id the
+// mouse carried then); empty while the selection is the device chosen. The
+// page stays that receiver's: whatever comes into the cable's port is
+// known by the id it tells, not by the port.
+extern QByteArray g_followedReceiverId;
 extern DeviceAllInfo g_pairDevice;
 extern QByteArray g_devicePathUtf8;
 extern const char *g_deviceHandle;

@@ -113,6 +113,23 @@ BusView readBusAsking()
     return bus;
 }
 
+// The listed devices as each tells itself in its port in this read: one
+// that left its port is not there; one in its port that does not answer is
+// taken as listed, and asked again when the user confirms.
+BusView listedInTheirPorts(const QList<DeviceAllInfo> &listed, const BusView &bus)
+{
+    BusView asked = busOf({});
+    for (const DeviceAllInfo &entry : listed) {
+        const auto at = [&entry](const DeviceAllInfo &d) { return d.devicePath == entry.devicePath; };
+        const auto now = std::find_if(bus.devices.begin(), bus.devices.end(), at);
+        if (now != bus.devices.end())
+            asked.devices << *now;
+        else if (std::any_of(bus.unanswered.begin(), bus.unanswered.end(), at))
+            asked.devices << entry;
+    }
+    return asked;
+}
+
 // Whether a device offered at a path that it has left tells itself in
 // another port: it moved (the confirmation follows it there where only it
 // tells a receiver id it went by).
@@ -753,7 +770,10 @@ UpdateReason UpdateEngine::checkUpdate()
     // The record follows the devices: a device read back right since keeps
     // none, one found waiting in update mode gets one.
     repairWanted();
-    const UpdatePlan plan = planNow(Flavour::Settings);
+    // The offer asks each listed device in its port: the device page's list
+    // may still hold what was in a port before.
+    const BusView bus = readBusAsking();
+    const UpdatePlan plan = planNow(Flavour::Settings, nullptr, &bus);
     g_updateReceiverClass = plan.receiverClass;
     g_updateCid = productCid();
     g_updateMid = modelMid(selectedDriveGroup());
@@ -962,13 +982,16 @@ RepairPlan UpdateEngine::checkRepair(bool autoUpdate)
     return offer(Flavour::Repair, plan);
 }
 
-UpdatePlan UpdateEngine::planNow(Flavour flavour, const RecordView *given) const
+UpdatePlan UpdateEngine::planNow(Flavour flavour, const RecordView *given, const BusView *asked) const
 {
     const PlanSources sources = readPlanSources();
     const RecordView record = given ? *given : readRecordView();
     switch (flavour) {
-    case Flavour::Settings:
-        return planSettingsUpdate(busOf(g_deviceList), g_selectedDevice, record, sources);
+    case Flavour::Settings: {
+        const QByteArray cardReceiverId = g_selectedDevice.isWired ? g_followedReceiverId : pairingIdOf(g_selectedDevice);
+        const BusView listed = asked ? listedInTheirPorts(g_deviceList, *asked) : busOf(g_deviceList);
+        return planSettingsUpdate(listed, g_selectedDevice, cardReceiverId, record, sources);
+    }
     case Flavour::Repair:
         return planRepair(busOf(g_foundDevices), record, sources);
     case Flavour::Automatic:

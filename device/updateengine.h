@@ -296,8 +296,10 @@ private:
     // else a plan of the devices as they are now.
     // `bus`: the devices as they tell themselves at the confirmation.
     UpdatePlan confirmedPlan(Flavour flavour, const BusView &bus);
-    // With the record given, else as it is stored now.
-    UpdatePlan planNow(Flavour flavour, const RecordView *record = nullptr) const;
+    // With the record given, else as it is stored now. `asked`: a read of
+    // the bus that the settings page's listed devices are asked in their
+    // ports by (none: as listed).
+    UpdatePlan planNow(Flavour flavour, const RecordView *record = nullptr, const BusView *asked = nullptr) const;
 
     // How many events the updater has sent (its thread counts them).
     static std::atomic<int> s_eventsSent;

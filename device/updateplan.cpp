@@ -169,8 +169,8 @@ BusView cardDevices(const BusView &bus, const DeviceAllInfo &selected)
 
 } // namespace
 
-UpdatePlan planSettingsUpdate(const BusView &bus, const DeviceAllInfo &selected, const RecordView &record,
-                              const PlanSources &sources)
+UpdatePlan planSettingsUpdate(const BusView &bus, const DeviceAllInfo &selected, const QByteArray &cardReceiverId,
+                              const RecordView &record, const PlanSources &sources)
 {
     const QList<DeviceAllInfo> &listed = bus.devices;
     if (listed.isEmpty())
@@ -181,12 +181,12 @@ UpdatePlan planSettingsUpdate(const BusView &bus, const DeviceAllInfo &selected,
         return refused(wired >= 2 ? UpdateReason::MultiMouse : UpdateReason::MultiDongle);
     }
     // From a receiver's card the mouse on the cable must be that receiver's
-    // own: one paired with another receiver is someone else's.
-    if (!selected.isWired) {
-        const QByteArray receiverId = pairingIdOf(selected);
+    // own: one paired with another receiver is someone else's, also in the
+    // port of the receiver's mouse the page followed onto its cable.
+    if (!cardReceiverId.isEmpty()) {
         for (const DeviceAllInfo &device : listed) {
             const QByteArray pairedWith = pairingIdOf(device);
-            if (device.isWired && !pairedWith.isEmpty() && !receiverId.isEmpty() && pairedWith != receiverId)
+            if (device.isWired && !pairedWith.isEmpty() && pairedWith != cardReceiverId)
                 return refused(UpdateReason::ForeignMouse, receiverClassOfLink(selected.linkType));
         }
     }

@@ -74,9 +74,13 @@ PlanSources readPlanSources();
 
 // The settings page's update of the chosen device: a device of its model
 // waiting in update mode first, else the receiver and the mouse on its
-// cable listed by the device page; the record names no device of its own.
-UpdatePlan planSettingsUpdate(const BusView &listed, const DeviceAllInfo &selected, const RecordView &record,
-                              const PlanSources &sources);
+// cable of `bus` (at a check, the devices the device page lists, each as it
+// tells itself in its port); the record names no device of its own.
+// `cardReceiverId`: the receiver id of the receiver whose card the page
+// shows (the one chosen, or the one whose mouse the page followed onto its
+// cable); empty on a mouse's card.
+UpdatePlan planSettingsUpdate(const BusView &bus, const DeviceAllInfo &selected, const QByteArray &cardReceiverId,
+                              const RecordView &record, const PlanSources &sources);
 // The device list's repair: every device of the product waiting in update
 // mode, then the devices of the recorded model on the bus whose image
 // differs; the recorded device the bus does not show is unreachable. No

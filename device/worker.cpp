@@ -255,6 +255,7 @@ void Worker::SlotSelectMouseInfo(DeviceAllInfo info)
 {
     liveImageChanged();
     g_selectedDevice = info;
+    g_followedReceiverId.clear();
     g_deviceListCurrent = false;
     g_deviceCachePath = deviceCacheFileName(info.cid, info.mid);
 }
@@ -382,6 +383,10 @@ void Worker::startIfOnline(DeviceAllInfo info)
     const QByteArray path = info.devicePath.toUtf8();
     if (deviceAnswers(path.constData())) {
         liveImageChanged();
+        // A receiver's page that follows its mouse onto the cable keeps the
+        // receiver's id: the page is still that receiver's.
+        if (info.isWired && !g_selectedDevice.isWired)
+            g_followedReceiverId = pairingIdOf(g_selectedDevice);
         g_selectedDevice = info;
         setDeviceHandlePath(path);
     }

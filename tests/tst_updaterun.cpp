@@ -303,7 +303,7 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("images");       // code:mid:version:model ...
-        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other> <lost answers>", "lost [address] <answers>", "move <device> [<other, silent, into its port>]", "recheck <device> <other>|P9"
+        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other> <lost answers>", "lost [address] <answers>", "move <device> [<other, silent, into its port>]", "recheck <device> <other>|P9 [unheard]", "recheck silent <device>"
         QTest::addColumn<bool>("offered");         // the dialog offers the run
         QTest::addColumn<QString>("flashed");      // the bench's devices that took an image ("R1" or "R1=0x103")
         QTest::addColumn<QString>("text");         // what the dialog says at the end
@@ -369,6 +369,14 @@ private slots:
         QTest::newRow("settings: another receiver in the receiver's port while the offer is open")
             << "settings" << both + "[R2]\ntype=receiver\nclass=4\nid=3A 61 04\nversion=0x0102\ncid=0x21\nmid=1\nplugged=0\n"
             << pair << "R1" << "" << images << "recheck R1 R2" << false << "" << "AutoRepair 19" << 0 << "";
+        // A check while the offer is open asks each listed device in its
+        // port: another there, the list not told, is what it tells; one whose
+        // answers are lost is taken as listed, and asked at the confirmation.
+        QTest::newRow("settings: another receiver's mouse in the mouse's port while the offer is open, unheard")
+            << "settings" << both + mouseFixture("M3", 1, false) + "paired=11 22 33\n" << pair << "R1" << "" << images
+            << "recheck M1 M3 unheard" << false << "" << "AutoRepair 14" << 0 << "";
+        QTest::newRow("settings: the mouse's answers lost while the offer is open")
+            << "settings" << both << pair << "R1" << "" << images << "recheck silent M1" << true << "M1 R1" << "Progress 1" << 100 << "";
         QTest::newRow("settings: the mouse moved to another port while the offer is open")
             << "settings" << both << pair << "R1" << "" << images << "recheck M1 P9" << true << "M1 R1" << "Progress 1" << 100 << "";
         QTest::newRow("settings: the mouse newer than the image")
@@ -542,11 +550,16 @@ private slots:
         openDialog(entry, listed, selected);
         const QStringList changes = change.split(' ');
         const QByteArray moved = changes.value(1).toLatin1();
-        if (changes.first() == "recheck") {   // the other into its port, or it into port P9, heard: the dialog checks again
-            const bool other = changes.at(2) != "P9";
-            QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(other ? qPrintable(changes.at(2)) : moved.constData(), other ? hidsim::portOf(moved).c_str() : "P9") && hidsim::waitIdle());
-            listDevices(listed.replaceInStrings(changes.at(1), other ? changes.at(2) : changes.at(1)), "M1");
+        if (changes.first() == "recheck") {   // the other into its port, or it into port P9, heard (or the list not told): the dialog checks again
+            const bool other = changes.at(2) != "P9", silent = changes.at(1) == "silent";   // "silent <device>": its answers lost meanwhile
+            if (silent)
+                hidsim::failNextAddressAnswers(99, qPrintable(changes.at(2)));
+            else
+                QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(other ? qPrintable(changes.at(2)) : moved.constData(), other ? hidsim::portOf(moved).c_str() : "P9") && hidsim::waitIdle());
+            if (!silent && changes.value(3) != "unheard")
+                listDevices(listed.replaceInStrings(changes.at(1), other ? changes.at(2) : changes.at(1)), "M1");
             page->SlotCheckUpdate();
+            hidsim::failNextAddressAnswers(0);
         }
         if (!offered) {
             // Up to date on the button, or why not in the dialog.
@@ -1033,10 +1046,11 @@ private slots:
         const PlanSources sources = readPlanSources();
         const QString where = place.section(' ', 1);
         UpdatePlan plan;
-        if (place.startsWith("settings"))
-            plan = planSettingsUpdate(devices, *std::find_if(devices.devices.begin(), devices.devices.end(),
-                                                             [&](const DeviceAllInfo &d) { return d.devicePath == where; }),
-                                      view, sources);
+        if (place.startsWith("settings")) {
+            const DeviceAllInfo &card = *std::find_if(devices.devices.begin(), devices.devices.end(),
+                                                      [&](const DeviceAllInfo &d) { return d.devicePath == where; });
+            plan = planSettingsUpdate(devices, card, card.isWired ? QByteArray() : pairingIdOf(card), view, sources);
+        }
         else if (place == "repair")
             plan = planRepair(devices, view, sources);
         else

@@ -108,7 +108,8 @@
 // path); "image receiver|mouse|mouse2
 // newer|same|header|truncated|empty|wrongmodel <version> <file>", "keep
 // mouse version <version>" (the registry's), "run settings
-// <device>|repair|auto" followed by its moments "before confirm: <action>", "last second: <action>" (unheard),
+// <device>|repair|auto" ("run settings <device> again": Update pressed
+// once more on that card's page, still open) followed by its moments "before confirm: <action>", "last second: <action>" (unheard),
 // "at <n>%: <action>" (the bar there, the write held; each action a
 // change of the bus the program hears before the next), "ended <n>%:
 // <action>" (the write that took the bar there is over on its device, the
@@ -408,7 +409,7 @@ bool earlier(const Moment &a, const Moment &b)
 const QStringList kStarts{"start <device> <hex>|out|cable|offline|waiting", "start <mouse> paired <paired>|none",
                           "start <device> port <port>", "start record <text>", "start record <text> at <device>",
                           "start record <text> at <device> <port>", "start record <text> at nowhere|empty|nopath"};
-const QStringList kSteps{"keep mouse version <hex>", "run settings <device>", "run repair|auto",
+const QStringList kSteps{"keep mouse version <hex>", "run settings <device>", "run settings <device> again", "run repair|auto",
                          "dismiss ok|close|escape", "settle", "settle away <device>", "follow"};
 const QStringList kActions{"fail <device> <n>", "silent <device>", "hold <device> short|long", "plug <device> 0|1",
                            "online <mouse> 0|1", "failanswers <n>", "failverify <device> stay|old",
@@ -710,6 +711,13 @@ public:
             else if (run + 1 < runs || end < 85)
                 steps << "restart";
         }
+        // The receiver's page follows its mouse onto the cable, another mouse
+        // takes that port as the user confirms, and Update is pressed again
+        // on the page.
+        if (const QString other = of<QString>({"M2", "M3"}); ids.contains("M1") && ids.contains(other) && chance(10))
+            steps << "dismiss ok" << "run settings R1" << "before confirm: plug M1 1"
+                  << "last second: plugat " + other + " " + m_ports.at(m_devices.indexOf("M1")) << "dismiss ok"
+                  << "run settings R1 again" << "dismiss ok";
         // The cable pulled during a write, and the repair of the device left
         // waiting while another of its kind arrives as it restarts.
         if (const QString other = of(m_devices); other != carded && kindOf(other).name == kindOf(carded).name && chance(30)) {
@@ -855,6 +863,7 @@ private:
     // is not judged by device.
     QSet<QString> unsureComebacks;
     QString cardId;   // the device whose card a settings run was opened from
+    QString pageCard; // the card whose device page was opened last
     // At the confirmation; of the end view closed last; of the one followed.
     QStringList attachedAtConfirm, waitingAtConfirm, recordAtConfirm, devicesToUpdate;
     QByteArray recordedIdAtConfirm;
@@ -1329,6 +1338,15 @@ private:
                      || (says({autoRepair(11), formText(27)}) && !manyReceivers)
                      || (says({autoRepair(10), formText(26)}) && !manyMice),
                  "I5", QString("the dialog says \"%1\" with no two devices of a kind attached, or waiting").arg(text));
+        // Not this receiver's mouse only from a receiver's card, beside a
+        // mouse on its cable paired with another receiver, or of another model.
+        const QByteArray cardReceiver = isReceiver(cardId) ? receiverIdOf(cardId) : QByteArray();
+        violated(says({autoRepair(14)}) && devicesThat([&](const QString &id) {
+                                                const QByteArray paired = receiverIdOf(id);
+                                                return !isReceiver(id) && attached(id) && !cardReceiver.isEmpty()
+                                                       && ((!paired.isEmpty() && paired != cardReceiver) || midOf(id) != midOf(cardId));
+                                            }).isEmpty(),
+                 "I5", QString("the dialog says \"%1\" on the card of %2").arg(text, cardId));
         // A file missing only while bin/ lacks it (a record of a receiver class but 4K names none there).
         // Nor beside a device waiting attached whose kind bin/ lacks.
         const bool otherClass = !QStringList{"", "0", "4"}.contains(readUpdateFailFields().value(1));
@@ -1729,7 +1747,13 @@ private:
             const QStringList page = devicesThat([](const QString &id) {
                 return attached(id) && QString::fromStdString(hidsim::pathOf(id.toLatin1())) == g_selectedDevice.devicePath;
             });
-            const QString card = page.value(0, w.at(2));
+            QString card = page.value(0, w.at(2));
+            // Followed from a receiver's card onto its mouse's cable, the page
+            // stays that receiver's: a mouse in that port paired with another
+            // receiver is not its mouse.
+            if (isReceiver(w.at(2)) && !isReceiver(card) && !receiverIdOf(card).isEmpty()
+                && receiverIdOf(card) != receiverIdOf(w.at(2)))
+                card = w.at(2);
             cardId = card;
             const QString behind = mouseBehind(card);
             const QString shown = midOf(behind) == midOf(card) ? behind : QString();
@@ -1813,15 +1837,20 @@ private:
     // The user opens the run's dialog; true when it offers the run.
     bool openRun(const QStringList &w)
     {
-        showList();
-        checkRecord(RecordCheck::Listed);
+        const bool again = w.value(3) == "again";
+        if (!again) {
+            showList();
+            checkRecord(RecordCheck::Listed);
+        }
         view = g_updateRepairDialog;
         const QStringList record = readUpdateFailFields();
         runMid = w.at(1) == "settings" ? midOf(w.at(2)) : record.size() == 4 ? record.at(3).toInt() : 1;
         cardId = w.at(1) == "settings" ? w.at(2) : QString();
         if (w.at(1) == "settings") {
-            if (!openDevicePage(w.at(2)))
+            // Again: only on the page of that card, still open.
+            if (again ? g_devicePageActive != 1 || pageCard != w.at(2) : !openDevicePage(w.at(2)))
                 return false;
+            pageCard = w.at(2);
             page->SetVer(0);
             pageUpdateButton()->click();
         } else if (w.at(1) == "repair") {
@@ -1913,6 +1942,7 @@ private:
         }
         const bool automaticRun = w.at(1) == "auto";
         if (!opened || !view || (!automaticRun && (!view->isVisible() || view->stateText() != autoRepair(12)))) {
+            note("nothing to confirm: " + shownText());
             if (view && view->isVisible() && !engine()->dialogHeld())
                 button("CloseButton")->click();   // nothing to confirm: the user closes it
         } else {
@@ -2739,6 +2769,9 @@ private slots:
         row("another mouse in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
         // Another put into the offered one's port unheard: asked again, or telling no receiver id.
         row("another mouse of the offered one's id in its port in the last second, its first answers lost", "bench R1 M1 M2 M3; start M2 port P2; start M2 paired R1; start M3 paired R1; start M3 0x106; image mouse newer 0x107 m.bin; run settings M2; last second: failanswers 1; last second: plugat M3 P2; dismiss ok");
+        // The receiver's page followed its mouse onto the cable; another mouse
+        // took that port as the user confirmed: Update again on the page.
+        row("another mouse in the port of the mouse the receiver's page followed, Update again", "bench R1 M1 M2; start M2 out; start R1 0x104; " + fw + "; run settings R1; before confirm: plug M1 1; last second: plugat M2 M1; dismiss ok; run settings R1 again; dismiss ok");
         row("a mouse paired with none in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; start M3 paired none; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
         // Moved to another port as the user confirms, unheard, it is written there.
         row("the offered mouse moved to another port in the last second", "bench R1 M1 M2; start M2 port P2; " + fw + "; run settings M2; last second: plugat M2 P4; dismiss ok");
