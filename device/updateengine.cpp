@@ -1035,8 +1035,16 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
         offered.path.clear();
         list << offered;
     };
+    bool silent = false;
     for (const UpdateTarget &shown : offeredTargets) {
         const DeviceAllInfo *found = offeredDeviceNow(shown, bus);
+        // In its port and telling nothing whole after being asked again,
+        // nowhere else telling itself: it did not answer, which is neither
+        // gone nor changed.
+        if (!found && silentInPort(shown, bus) && !movedElsewhere(shown, bus)) {
+            silent = true;
+            continue;
+        }
         const auto target = std::find_if(now.targets.begin(), now.targets.end(),
                                          [&](const UpdateTarget &t) { return sameOffered(shown, found, t); });
         if (target == now.targets.end()) {
@@ -1056,6 +1064,13 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
         if (found)
             fixed.path = found->devicePath;
         confirmed.targets << fixed;
+    }
+    // Nothing is written until every device confirmed tells itself: the
+    // user is asked to try again.
+    if (silent) {
+        UpdatePlan unanswered;
+        unanswered.reason = UpdateReason::NoAnswer;
+        return unanswered;
     }
     if (!onOffer) {
         if (changed && confirmed.targets.isEmpty())

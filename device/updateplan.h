@@ -34,7 +34,7 @@ enum class UpdateReason {
     FileError,     // "bin" holds no usable image for the device
     NoReceiverImage, // a receiver waits for an image "bin" does not hold
     NoMouseImage,  // a mouse waits for an image "bin" does not hold
-    NoAnswer,      // the library did not answer
+    NoAnswer,      // the library did not answer, or a device offered did not tell itself in its port
     StillWriting,  // a write given up on may still be going on
     Changed        // the devices offered left their places, and one of their kind is on the bus now
 };

@@ -122,6 +122,16 @@ bool tellsItself(const UpdateTarget &target, const DeviceAllInfo &now)
            && now.usbVersion == target.version;
 }
 
+bool silentInPort(const UpdateTarget &offered, const BusView &bus)
+{
+    if (offered.path.isEmpty())
+        return false;
+    const DeviceAllInfo *there = listedAt(offered, bus.devices);
+    return (there && there->usbVersion.isEmpty())
+           || std::any_of(bus.unanswered.begin(), bus.unanswered.end(),
+                          [&offered](const DeviceAllInfo &device) { return device.devicePath == offered.path; });
+}
+
 const DeviceAllInfo *offeredDeviceNow(const UpdateTarget &offered, const BusView &bus)
 {
     if (offered.path.isEmpty())
@@ -131,11 +141,7 @@ const DeviceAllInfo *offeredDeviceNow(const UpdateTarget &offered, const BusView
         return there;
     // A device in its port that tells nothing, or not its version, may
     // still be it: it is never looked for elsewhere then.
-    const bool silentThere =
-        (there && there->usbVersion.isEmpty())
-        || std::any_of(bus.unanswered.begin(), bus.unanswered.end(),
-                       [&offered](const DeviceAllInfo &device) { return device.devicePath == offered.path; });
-    if (silentThere || offered.receiverId.isEmpty())
+    if (silentInPort(offered, bus) || offered.receiverId.isEmpty())
         return nullptr;
     const DeviceAllInfo *moved = nullptr;
     for (const DeviceAllInfo &device : bus.devices) {

@@ -104,6 +104,10 @@ bool tellsAnother(const QByteArray &receiverId, const QString &version, const De
 // was confirmed: of its kind, with the receiver id it went by (none where
 // it told none) and its version. Silence is no yes.
 bool tellsItself(const UpdateTarget &target, const DeviceAllInfo &now);
+// Whether the device in the port a device was offered in tells nothing
+// whole in this read: no ids, no receiver id or no version. It may be the
+// offered one.
+bool silentInPort(const UpdateTarget &offered, const BusView &bus);
 // Where a device offered at a path is on the bus now, as it tells itself:
 // in its port, or, moved to another, the one device of its kind elsewhere
 // that tells the receiver id it went by (it told one) and its version,

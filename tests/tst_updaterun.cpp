@@ -303,7 +303,7 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("images");       // code:mid:version:model ...
-        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other> <lost answers>", "lost [address] <answers>", "move <device> [<other, silent, into its port>]", "recheck <device> <other>|P9 [unheard]", "recheck silent <device>"
+        QTest::addColumn<QString>("change");       // "", "fail [<device>] <percent>", "slow <device> <ms>", "keep <images>", "cable out", "silent [<device>]", "drop images", "no log folder", "swap <device> <other> <lost answers>", "lost [address] <answers> [<device>]", "move <device> [<other, silent, into its port>]", "recheck <device> <other>|P9 [unheard]", "recheck silent <device>"
         QTest::addColumn<bool>("offered");         // the dialog offers the run
         QTest::addColumn<QString>("flashed");      // the bench's devices that took an image ("R1" or "R1=0x103")
         QTest::addColumn<QString>("text");         // what the dialog says at the end
@@ -358,6 +358,15 @@ private slots:
             QTest::addRow("settings: the first answers at the confirmation lost (%s)", lost)
                 << "settings" << both << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << lost << true
                 << "M1" << "Progress 1" << 100 << "";
+        // Silent in its port however often it is asked at the confirmation: it
+        // did not answer, and nothing is written until it does.
+        for (const char *silent : {"3 M1", "4 M1", "6 M1", "3 R1"})
+            QTest::addRow("settings: %s answers of a device in its port lost at the confirmation", silent)
+                << "settings" << both << pair << "R1" << "" << images << QString("lost address ") + silent << true << ""
+                << "AutoRepair 18" << 0 << "";
+        QTest::newRow("settings: the mouse alone offered, its answers lost at the confirmation")
+            << "settings" << both << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "lost address 3 M1"
+            << true << "" << "AutoRepair 18" << 0 << "";
         QTest::newRow("settings: the mouse moved to another port before the confirmation, unheard")
             << "settings" << both << pair << "R1" << "" << images << "move M1" << true << "M1 R1" << "Progress 1" << 100 << "";
         // Where a device in its port tells nothing, that may be it: not written.
@@ -492,6 +501,9 @@ private slots:
             << "repair" << receiverFixture("R1", 4, 1) + mouseFixture("M2", 1, true) + "paired=11 22 33\n"
             << QStringList{"M2", "R1"} << "" << "210,4,33,1|M2#112233" << images << "move M2" << true << "M2 R1" << "Progress 1"
             << 100 << "";
+        QTest::newRow("repair: the mouse beside the waiting receiver, its answers lost at the confirmation")
+            << "repair" << boot << m2 << "" << "211,4,33,1" << images << "lost address 3 M2" << true << ""
+            << "AutoRepair 18" << 0 << "211,4,33,1";
         QTest::newRow("repair: the mouse alone fails at 60 %")
             << "repair" << mouseWaitingBench() << QStringList{"R1"} << "" << "210,4,33,1" << mouseOnly << "fail 60" << true
             << "" << "Progress 4" << 55 << "210,4,33,1";
@@ -630,8 +642,8 @@ private slots:
         });
         if (changes.first() == "swap")   // the other into its port, the list not told
             QVERIFY(hidsim::plug(moved, false) && hidsim::plugAt(qPrintable(changes.at(2)), hidsim::portOf(moved).c_str()) && hidsim::waitIdle());
-        if (changes.value(1) == "address")   // the first answers carrying a receiver id lost
-            hidsim::failNextAddressAnswers(changes.at(2).toInt());
+        if (changes.value(1) == "address")   // the first answers carrying a receiver id lost, of any device or of one
+            hidsim::failNextAddressAnswers(changes.at(2).toInt(), changes.size() > 3 ? qPrintable(changes.at(3)) : nullptr);
         else if (changes.first() == "swap" || changes.first() == "lost")   // the first answers at the confirmation lost
             hidsim::failNextAnswers(changes.last().toInt());
         if (changes.first() == "move") {   // into a port of its own; the list lets the record go meanwhile
