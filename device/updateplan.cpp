@@ -278,23 +278,31 @@ UpdatePlan planSettingsUpdate(const BusView &bus, const DeviceAllInfo &selected,
     // A mouse's record names the class of the receiver it was updated beside.
     const UpdateTarget mouseTarget = listedDeviceTarget(sources, mouse, kMouseDeviceCode, plan.receiverClass,
                                                         FirmwareSearchMode::ChooseForUpdate);
+    // A file that fits but is not a whole image is not offered; the user
+    // learns that it cannot be used rather than that the devices are up to
+    // date: beside the other part's update, at the run's end.
+    const u8 cid = u8(receiver.cid), mid = u8(receiver.mid);
+    const bool receiverFileBroken =
+        receiverTarget.image.isEmpty()
+        && brokenImageOnShelf(sources.images, kReceiverDeviceCode,
+                              sources.product.receiverModel(receiver.mid, plan.receiverClass), cid, mid,
+                              receiver.usbVersion);
+    const bool mouseFileBroken = mouseTarget.image.isEmpty()
+                                 && brokenImageOnShelf(sources.images, kMouseDeviceCode,
+                                                       sources.product.mouseModel(receiver.mid), cid, mid,
+                                                       mouse.usbVersion);
     for (const UpdateTarget &target : {receiverTarget, mouseTarget}) {
         if (!target.image.isEmpty())
             plan.targets << target;
+        else if (target.isReceiver() ? receiverFileBroken : mouseFileBroken)
+            plan.missingImage = target.deviceCode;
     }
-    if (!plan.targets.isEmpty())
-        return plan;
-    // A file that fits but is not a whole image is not offered; the user
-    // learns that it cannot be used rather than that the devices are up to
-    // date.
-    const u8 cid = u8(receiver.cid), mid = u8(receiver.mid);
-    if (brokenImageOnShelf(sources.images, kReceiverDeviceCode,
-                           sources.product.receiverModel(receiver.mid, plan.receiverClass), cid, mid,
-                           receiver.usbVersion)
-        || brokenImageOnShelf(sources.images, kMouseDeviceCode, sources.product.mouseModel(receiver.mid), cid, mid,
-                              mouse.usbVersion))
-        return refused(UpdateReason::FileError, plan.receiverClass);
-    return refused(UpdateReason::VersionNew, plan.receiverClass);
+    if (plan.targets.isEmpty())
+        return refused(plan.missingImage ? UpdateReason::FileError : UpdateReason::VersionNew, plan.receiverClass);
+    // The part with the damaged file is named, not written.
+    if (plan.missingImage)
+        plan.unreachable << (plan.missingImage == kReceiverDeviceCode ? receiverTarget : mouseTarget);
+    return plan;
 }
 
 UpdatePlan planRepair(const BusView &bus, const RecordView &record, const PlanSources &sources)

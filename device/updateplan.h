@@ -44,8 +44,8 @@ struct UpdatePlan {
     // The devices to write, in order: devices waiting in update mode first.
     QList<UpdateTarget> targets;
     // Devices the run cannot write (offered ones the confirmation no longer
-    // finds, the recorded device the bus does not show): the run names
-    // them at its end.
+    // finds, the recorded device the bus does not show, a part whose file
+    // is damaged): the run names them at its end.
     QList<UpdateTarget> unreachable;
     // Offered devices the confirmation finds in another port than they were
     // offered in, where the run cannot follow them (they tell no receiver
@@ -53,8 +53,8 @@ struct UpdatePlan {
     // names them as disconnected.
     QList<UpdateTarget> moved;
     // A device of the plan's model that may wait for an image "bin" does
-    // not hold (its device code; 0: none): what can be written is, and the
-    // run then says that file is missing.
+    // not hold, or whose only newer file there is damaged (its device code;
+    // 0: none): what can be written is, and the run then names that file.
     int missingImage = 0;
     // The receiver class the plan speaks of (the listed receiver's, or the
     // record's).
@@ -78,7 +78,8 @@ PlanSources readPlanSources();
 // tells itself in its port); the record names no device of its own.
 // `cardReceiverId`: the receiver id of the receiver whose card the page
 // shows (the one chosen, or the one whose mouse the page followed onto its
-// cable); empty on a mouse's card.
+// cable); empty on a mouse's card. A part whose only newer file is damaged
+// is not written: the run names its file.
 UpdatePlan planSettingsUpdate(const BusView &bus, const DeviceAllInfo &selected, const QByteArray &cardReceiverId,
                               const RecordView &record, const PlanSources &sources);
 // The device list's repair: every device of the product waiting in update

@@ -427,6 +427,11 @@ private slots:
                 << "211:1:0x103:QZR-4K 211:1:0x109:QZR-4K:" + QString(broken) + " 210:1:0x105:QZM-Q1" << "" << true << "R1=0x103"
                 << "Progress 1" << 100 << "";
         }
+        // The mouse's only newer file damaged: the receiver is written, and
+        // the end names the mouse's file.
+        QTest::newRow("settings: the mouse's image truncated, from the mouse's page")
+            << "settings" << both << pair << "M1" << "" << "211:1:0x103:QZR-4K 210:1:0x106:QZM-Q1:short" << "" << true
+            << "R1" << "AutoRepair 17" << 50 << "";
         QTest::newRow("settings: only a truncated receiver image")
             << "settings" << both << pair << "R1" << "" << "211:1:0x109:QZR-4K:short 210:1:0x105:QZM-Q1" << "" << false
             << "" << "AutoRepair 8" << 0 << "";

@@ -65,7 +65,7 @@
 //       while it is on the bus with its ids and no stranger of its kind; "More
 //       than one device is waiting..." only when two devices of a kind wait
 //       in update mode attached, "several" only when two devices of a kind
-//       are attached; a file missing only while bin/ lacks it; "does not report the new firmware" only of a kind
+//       are attached; a file missing only while bin/ lacks it (or holds a damaged one of its kind); "does not report the new firmware" only of a kind
 //       written in the run, nor while each written, attached, runs its
 //       image; a device to update not there, never beside one of its
 //       kind written, nor while the recorded device, away at the
@@ -1355,8 +1355,10 @@ private:
                        return isReceiver(id) == receiver && waits(id) && (attached(id) || waitingAtConfirm.contains(id)) && usableOf(id) < 0;
                    }).isEmpty();
         };
-        violated(!otherClass && ((says({autoRepair(16)}) && runMid == 1 && usableVersion.contains("receiver") && !waitsWithout(true))
-                                 || (says({autoRepair(17)}) && usableVersion.contains(runMid == 2 ? "mouse2" : "mouse") && !waitsWithout(false))),
+        // A damaged file of its kind is what the text names too.
+        const auto lacks = [&](const QString &kind) { return !usableVersion.contains(kind) || damagedKinds.contains(kind); };
+        violated(!otherClass && ((says({autoRepair(16)}) && runMid == 1 && !lacks("receiver") && !waitsWithout(true))
+                                 || (says({autoRepair(17)}) && !lacks(runMid == 2 ? "mouse2" : "mouse") && !waitsWithout(false))),
                  "I5", QString("the dialog says \"%1\" while bin/ holds that file").arg(text));
         // That the run stopped at a device away at its turn, never once it
         // wrote another: it goes on past such a device.
