@@ -378,6 +378,13 @@ private slots:
         QTest::newRow("settings: another receiver in the receiver's port while the offer is open")
             << "settings" << both + "[R2]\ntype=receiver\nclass=4\nid=3A 61 04\nversion=0x0102\ncid=0x21\nmid=1\nplugged=0\n"
             << pair << "R1" << "" << images << "recheck R1 R2" << false << "" << "AutoRepair 19" << 0 << "";
+        // An offer that grows or shrinks while the dialog is up is no longer
+        // the one shown: another mouse of the receiver, off or on its image.
+        for (const char *version : {"0x0104", "0x0106"})
+            QTest::addRow("settings: another mouse of the receiver at %s in the mouse's port while the offer is open", version)
+                << "settings" << both + mouseFixture("M3", 1, false) + "paired=3A 51 04\nversion=" + version + "\n" << pair
+                << "R1" << "" << QString("211:1:0x103:QZR-4K 210:1:%1:QZM-Q1").arg(QString(version).endsWith('4') ? "0x105" : "0x106")
+                << "recheck M1 M3" << false << "" << "AutoRepair 19" << 0 << "";
         // A check while the offer is open asks each listed device in its
         // port: another there, the list not told, is what it tells; one whose
         // answers are lost is taken as listed, and asked at the confirmation.
@@ -509,6 +516,11 @@ private slots:
         QTest::newRow("repair: the mouse beside the waiting receiver, its answers lost at the confirmation")
             << "repair" << boot << m2 << "" << "211,4,33,1" << images << "lost address 3 M2" << true << ""
             << "AutoRepair 18" << 0 << "211,4,33,1";
+        // With a second stopped write of its kind kept, the record keeps
+        // naming the device it names, which still waits.
+        QTest::newRow("repair: the recorded mouse fails again, another mouse's write stopped too")
+            << "repair" << mouseWaitingBench() + mouseFixture("M3", 1, false) << QStringList{"R1"} << ""
+            << "210,4,33,1|M1#3A5104|M3#3A6104" << mouseOnly << "fail 60" << true << "" << "Progress 4" << 55 << "210,4,33,1|M1";
         QTest::newRow("repair: the mouse alone fails at 60 %")
             << "repair" << mouseWaitingBench() << QStringList{"R1"} << "" << "210,4,33,1" << mouseOnly << "fail 60" << true
             << "" << "Progress 4" << 55 << "210,4,33,1";
@@ -555,11 +567,17 @@ private slots:
         hidsim::setTimeScale(0.02);
         addImages(images);
         setUpdateFailRecord(record.section('|', 0, 0));
-        // "record|device#receiver id": it names that device's port and id.
-        const QByteArray named = record.section('|', 1).section('#', 0, 0).toLatin1();
-        if (!named.isEmpty())
-            writeUpdateFailDevice(QString::fromStdString(hidsim::pathOf(named.constData())),
-                                  QByteArray::fromHex(record.section('#', 1).toLatin1()));
+        // "record|device#receiver id": it names that device's port and id;
+        // "|other#receiver id": the writes of both stopped, each name kept.
+        QList<WrittenDevice> stopped;
+        for (const QString &name : record.section('|', 1).split('|', Qt::SkipEmptyParts))
+            stopped.append({parseUpdateFailInfo(record.section('|', 0, 0)),
+                            {true, QString::fromStdString(hidsim::pathOf(qPrintable(name.section('#', 0, 0)))),
+                             QByteArray::fromHex(name.section('#', 1).toLatin1())}});
+        if (!stopped.isEmpty())
+            writeUpdateFailDevice(stopped.first().device.path, stopped.first().device.receiverId);
+        if (stopped.size() > 1)
+            writeUpdateWrittenDevices(stopped);
         const QMap<QString, int> before = firmwareOnTheBench();
         const bool settings = entry == "settings";
         UpdateEngine *engine = UpdateEngine::instance();
