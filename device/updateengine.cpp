@@ -1072,6 +1072,18 @@ UpdatePlan UpdateEngine::confirmedPlan(Flavour flavour, const BusView &bus)
         unanswered.reason = UpdateReason::NoAnswer;
         return unanswered;
     }
+    // A device waiting in update mode that came since the offer is written
+    // before any other: the devices offered are not those any more.
+    const auto cameWaiting = [&offeredTargets](const UpdateTarget &t) {
+        return t.waiting && std::none_of(offeredTargets.begin(), offeredTargets.end(), [&t](const UpdateTarget &o) {
+                   return o.waiting && sameTargetKind(o, t);
+               });
+    };
+    if (onOffer && std::any_of(now.targets.begin(), now.targets.end(), cameWaiting)) {
+        UpdatePlan changedSince;
+        changedSince.reason = UpdateReason::Changed;
+        return changedSince;
+    }
     if (!onOffer) {
         if (changed && confirmed.targets.isEmpty())
             confirmed.reason = UpdateReason::Changed;

@@ -2774,6 +2774,9 @@ private slots:
         // The receiver's page followed its mouse onto the cable; another mouse
         // took that port as the user confirmed: Update again on the page.
         row("another mouse in the port of the mouse the receiver's page followed, Update again", "bench R1 M1 M2; start M2 out; start R1 0x104; " + fw + "; run settings R1; before confirm: plug M1 1; last second: plugat M2 M1; dismiss ok; run settings R1 again; dismiss ok");
+        // A mouse waiting in update mode put there instead: it is written
+        // before any other, so the offer is not what the bus holds now.
+        row("a waiting mouse in the port of the mouse the receiver's page followed, as the user confirms", "bench R1 M1 M2; start M1 0x106; image mouse newer 0x106 a.bin; run settings M2; before confirm: fail M2 40; dismiss close; plug M2 0; image receiver newer 0x104 r.bin; run settings R1; before confirm: plug M1 1; last second: plugat M2 M1; dismiss ok");
         row("a mouse paired with none in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; start M3 paired none; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
         // Moved to another port as the user confirms, unheard, it is written there.
         row("the offered mouse moved to another port in the last second", "bench R1 M1 M2; start M2 port P2; " + fw + "; run settings M2; last second: plugat M2 P4; dismiss ok");
