@@ -366,11 +366,14 @@ int scheduleSeconds()
 }
 
 // QtTest ends a test function after five minutes: the drawn schedules get
-// the time they are given.
+// the time they are given, and the rows theirs at the device timing. Its
+// watchdog may take rows that follow each other for one (a row that ends
+// as the next begins keeps the time running): the time covers every row.
 void allowLongRuns()
 {
+    const qint64 rowsSeconds = qint64(1500 * std::max(1.0, forcedScale()));
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((scheduleSeconds() + qint64(240 * std::max(1.0, forcedScale()))) * 1000));
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((scheduleSeconds() + rowsSeconds) * 1000));
 }
 Q_COREAPP_STARTUP_FUNCTION(allowLongRuns)
 
