@@ -37,11 +37,13 @@ int main(int argc, char *argv[])
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     // The program scales itself from the desktop size instead of following
-    // the toolkit's automatic scaling.
+    // the toolkit's automatic scaling, where nothing else scales it.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, false);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, false);
-    const QSize desktop = desktopPixelSize();
-    applyScaleFactor(desktop.width(), desktop.height());
+    if (!desktopScalesTheWindows(argc, argv)) {
+        const QSize desktop = desktopPixelSize();
+        applyScaleFactor(desktop.width(), desktop.height());
+    }
 
     // The windows are plain widgets: the X11 OpenGL integration would only
     // load the GL stack (some 45 MB resident) for nothing.

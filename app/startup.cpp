@@ -59,6 +59,42 @@ void applyScaleFactor(int width, int height)
         qputenv("QT_SCALE_FACTOR", factor);
 }
 
+namespace {
+
+// The toolkit's choice: the command line's last -platform (or --platform),
+// else QT_QPA_PLATFORM, else Wayland in a Wayland session but GNOME's (where
+// the toolkit keeps to X11). The first of a list ("wayland;xcb") is tried
+// first.
+bool startsOnWayland(int argc, char *argv[])
+{
+    QByteArray platform;
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (arg[0] == '-' && arg[1] == '-')
+            ++arg;
+        if (std::strcmp(arg, "-platform") == 0 && ++i < argc)
+            platform = argv[i];
+    }
+    if (platform.isEmpty())
+        platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() && qgetenv("XDG_SESSION_TYPE") == "wayland")
+        return !(qgetenv("XDG_CURRENT_DESKTOP") + ':' + qgetenv("XDG_SESSION_DESKTOP")).toLower().contains("gnome");
+    return platform.startsWith("wayland");
+}
+
+} // namespace
+
+bool desktopScalesTheWindows(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") || !qEnvironmentVariableIsEmpty("QT_SCREEN_SCALE_FACTORS"))
+        return true;
+    // "0" switches the toolkit's scaling off: then nothing else scales.
+    if (qEnvironmentVariableIntValue("QT_AUTO_SCREEN_SCALE_FACTOR") > 0
+        || qEnvironmentVariableIntValue("QT_ENABLE_HIGHDPI_SCALING") > 0)
+        return true;
+    return startsOnWayland(argc, argv);
+}
+
 void removeOldFiles(const QString &folder)
 {
     static const qint64 kSecondsPerDay = 86400;

@@ -24,6 +24,14 @@ void createUserFolders(const QString &dataDir);
 QByteArray scaleFactorFor(int width, int height);
 // Sets QT_SCALE_FACTOR from scaleFactorFor(); an empty result leaves it.
 void applyScaleFactor(int width, int height);
+// True where something else scales the windows, so that the program's own
+// factor would scale them twice: a factor of the user's or the desktop's
+// (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS), the toolkit's own scaling
+// switched on (QT_AUTO_SCREEN_SCALE_FACTOR, QT_ENABLE_HIGHDPI_SCALING above
+// 0), or a start on Wayland, whose compositor scales each output. The
+// platform is found as the toolkit will find it from the same command line
+// and variables. Reads nothing but them.
+bool desktopScalesTheWindows(int argc, char *argv[]);
 
 // Removes every file of the folder older than 7 whole days. Sub-folders are
 // never touched; a file dated in the future counts as new.
