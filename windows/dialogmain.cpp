@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -283,8 +284,18 @@ void DialogMain::on_pushButton_clicked()
 void DialogMain::mousePressEvent(QMouseEvent *event)
 {
     pressGlobalPos = event->globalPos();
+    // The press tells where the window stands. The toolkit's own idea of it
+    // can miss a window manager's placement (heard of before the window was
+    // framed), and a drag from there would make the window jump.
+    if (pressGlobalPos - event->pos() != pos())
+        move(pressGlobalPos - event->pos());
     pressWindowPos = pos();
     dragOffset = pressGlobalPos - pressWindowPos;
+    // A compositor or window manager moves the window itself, following the
+    // pointer; a Wayland compositor moves a window no other way. Following
+    // the pointer with move() is left for an X server with no window manager.
+    if (event->buttons() == Qt::LeftButton && !isMaximized() && windowHandle() && windowHandle()->startSystemMove())
+        dragOffset = QPoint(0, 0);
 }
 
 void DialogMain::mouseMoveEvent(QMouseEvent *event)
