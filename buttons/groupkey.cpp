@@ -1,6 +1,7 @@
 #include "groupkey.h"
 
 #include "addkey.h"
+#include "dialogplacement.h"
 #include "groupmaxthree.h"
 #include "keyboardhook.h"
 #include "keytables.h"
@@ -146,7 +147,7 @@ void GroupKey::on_NewHong_clicked()
 
     if (count >= 4) {
         GroupMaxThree notice(nullptr);
-        notice.move(pos());
+        placeDialog(&notice, this, pos());
         notice.exec();
         // The notice had the keyboard; without it back the hook would hear
         // nothing (a window that bypasses the window manager is not given

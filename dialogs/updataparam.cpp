@@ -4,6 +4,7 @@
 #include "configsettings.h"
 #include "devicesetters.h"
 #include "devicestate.h"
+#include "dialogplacement.h"
 #include "globals.h"
 #include "guithread.h"
 #include "imagecache.h"
@@ -163,7 +164,8 @@ void UpDataParam::runImport()
     } else if (result != ConfigImportOk) {
         InportFail notice(nullptr);
         const QPoint origin = mapToGlobal(QPoint(0, 0));
-        notice.move(origin.x() + (width() - notice.width()) / 2, origin.y() + (height() - notice.height()) / 2);
+        placeDialog(&notice, this,
+                    QPoint(origin.x() + (width() - notice.width()) / 2, origin.y() + (height() - notice.height()) / 2));
         notice.exec();
     }
     importMode = false;

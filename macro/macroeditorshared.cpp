@@ -3,6 +3,7 @@
 #include "adddelaytime.h"
 #include "addkey.h"
 #include "deleteconfirm.h"
+#include "dialogplacement.h"
 #include "exeisrun.h"
 #include "globals.h"
 #include "inportfail.h"
@@ -71,8 +72,9 @@ const char kMacroMenuStyle[] =
 void placeOverPage(QWidget *dialog, const QWidget *page, int dx, int dy)
 {
     const QPoint origin = page->mapToGlobal(QPoint(0, 0));
-    dialog->move(origin.x() + (page->width() - dialog->width()) / 2 + dx,
-                 origin.y() + (page->height() - dialog->height()) / 2 + dy);
+    placeDialog(dialog, page,
+                QPoint(origin.x() + (page->width() - dialog->width()) / 2 + dx,
+                       origin.y() + (page->height() - dialog->height()) / 2 + dy));
 }
 
 void showRecordingRefusal(const QWidget *page)

@@ -3,6 +3,7 @@
 
 #include "devicesetters.h"
 #include "devicestate.h"
+#include "dialogplacement.h"
 #include "globals.h"
 #include "lessthree.h"
 #include "sensorstyle.h"
@@ -46,8 +47,9 @@ void DebounceTime::on_Debunce_currentIndexChanged(int index)
     if (index <= kLastWarnedMs && g_buttonPageRefreshing == 0) {
         LessThree notice(nullptr);
         const QPoint origin = mapToGlobal(QPoint(0, 0));
-        notice.move(origin.x() + (width() - notice.width()) / 2 - 409,
-                    origin.y() - 202 + (height() - notice.height()) / 2);
+        placeDialog(&notice, this,
+                    QPoint(origin.x() + (width() - notice.width()) / 2 - 409,
+                           origin.y() - 202 + (height() - notice.height()) / 2));
         notice.exec();
     }
 }

@@ -7,6 +7,7 @@
 #include "devicesearch.h"
 #include "devicesetters.h"
 #include "devicestate.h"
+#include "dialogplacement.h"
 #include "globals.h"
 #include "myslider.h"
 #include "postmsg.h"
@@ -500,7 +501,7 @@ void SensorDPIB::chooseColor(int level)
         return;
     }
     ColorSelect dialog(nullptr);
-    dialog.move(dialogPosition(dialog.size(), -13));
+    placeDialog(&dialog, this, dialogPosition(dialog.size(), -13));
     dialog.exec();
     if (dialog.accepted && !dialog.selectedColor.isEmpty())
         setLevelColor(dialog.selectedColor);
@@ -599,7 +600,7 @@ void SensorDPIB::enterLevelValue(int level)
 {
     AddDpiValue dialog(nullptr);
     dialog.setValue(row(level).spin->value());
-    dialog.move(dialogPosition(dialog.size(), 100));
+    placeDialog(&dialog, this, dialogPosition(dialog.size(), 100));
     dialog.exec();
     if (dialog.accepted && commitLevelValue(dialog.value, level))
         setSliderValue(row(level).spin->value(), level);

@@ -4,6 +4,7 @@
 // how a run ends is the engine's (device/updateengine.h).
 
 #include "devicestate.h"
+#include "dialogplacement.h"
 #include "formsetting.h"
 #include "ui_FormSetting.h"
 
@@ -84,7 +85,8 @@ void FormSetting::placeUpdateDialog(int dx, int dy)
     buildUpdateDialogs();
     const QPoint g = mapToGlobal(QPoint(0, 0));
     UpDateRepair *dialog = g_updateRepairDialog;
-    dialog->move(g.x() + (width() - dialog->width()) / 2 + dx, g.y() + (height() - dialog->height()) / 2 + dy);
+    placeDialog(dialog, this,
+                QPoint(g.x() + (width() - dialog->width()) / 2 + dx, g.y() + (height() - dialog->height()) / 2 + dy));
 }
 
 void FormSetting::openUpdateDialog(bool userAsked, int dx, int dy)
@@ -273,8 +275,9 @@ void FormSetting::showDeviceWarning(int deviceCode, UpdateReason reason)
     Q_UNUSED(deviceCode);
     buildUpdateDialogs();
     const QPoint g = mapToGlobal(QPoint(0, 0));
-    m_updateWarning->move(g.x() + (width() - m_updateWarning->width()) / 2 + 20,
-                          g.y() + (height() - m_updateWarning->height()) / 2 - 50);
+    placeDialog(m_updateWarning.get(), this,
+                QPoint(g.x() + (width() - m_updateWarning->width()) / 2 + 20,
+                       g.y() + (height() - m_updateWarning->height()) / 2 - 50));
     m_updateWarning->setModal(true);
     m_updateWarning->setText(reasonText(reason));
     m_updateWarning->show();

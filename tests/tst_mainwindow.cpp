@@ -5,6 +5,7 @@
 // every place that runs them.
 
 #include "HIDUsb.h"
+#include "buttoninterface.h"
 #include "deviceenumeration.h"
 #include "devicestate.h"
 #include "dialog.h"
@@ -559,6 +560,7 @@ private slots:
         if (known)
             RegistryKey(kMouseVersionKey).setValue("MouseVer331", "v1.05");
         build();
+        window->show();
         Dialog *frame = window->framePage();
         FormSetting *settings = frame->settingsPage();
         QSignalSpy opened(PostMsg::instance(), &PostMsg::SigChangeMainDialog);
@@ -601,6 +603,7 @@ private slots:
         if (says && says < 100)
             QCOMPARE(settings->findChild<QToolButton *>("Receive_2")->text(), text);
         QCOMPARE(seen, shown);
+        QCOMPARE(answerer.misplaced, QStringList());
         // The version the reached mouse told is the one kept from now on.
         if (bench == "one on 0x106")
             QCOMPARE(RegistryKey(kMouseVersionKey).value("MouseVer331").toString(), QString("v1.06"));
@@ -625,6 +628,39 @@ private slots:
             QTest::mouseClick(card(), Qt::LeftButton);
             QTRY_COMPARE(answerer.shown, shown + shown);
         }
+    }
+
+    // Every notice and dialog opens over its window, as its transient: those
+    // of the checks above, and of every other kind of placing one.
+    void dialogsOpenOverTheWindow_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("the offline notice") << "offline" << "MouseOffLine";
+        QTest::newRow("the frame's pairing") << "pairing" << "Match";
+        QTest::newRow("the parameter notice") << "parameters" << "UpDataParam";
+        QTest::newRow("a page's notice") << "page" << "SameMacro";
+    }
+    void dialogsOpenOverTheWindow()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, dialog);
+        build();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->move(150, 90);
+        DialogAnswerer answerer;
+        Dialog *frame = window->framePage();
+        if (place == "offline")
+            window->SlotMouseOffLine(0);
+        else if (place == "pairing")
+            frame->form()->toolButton_4->click();
+        else if (place == "parameters")
+            frame->SlotUpDataParam(0);
+        else
+            showSameMacroNotice(frame->buttonPage());
+        QTRY_COMPARE(answerer.shown, QStringList{dialog});
+        QCOMPARE(answerer.misplaced, QStringList());
     }
 
     void dragOnlyWithTheLeftButtonAlone()

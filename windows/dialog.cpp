@@ -9,6 +9,7 @@
 #include "deviceevent.h"
 #include "devicestate.h"
 #include "dialogchange.h"
+#include "dialogplacement.h"
 #include "formsetting.h"
 #include "globals.h"
 #include "liveimage.h"
@@ -377,8 +378,8 @@ void Dialog::SlotUpDataParam(int index)
     if (notice->isVisible())
         return;
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    notice->move(origin.x() + (width() - notice->width()) / 2 + 20,
-                 origin.y() + 8 + (height() - notice->height()) / 2);
+    placeDialog(notice, this,
+                QPoint(origin.x() + (width() - notice->width()) / 2 + 20, origin.y() + 8 + (height() - notice->height()) / 2));
     qCDebug(lcDiagnostics) << "t1";
     notice->exec();
     // Closed, the notice keeps no picture of itself: its window's buffer,
@@ -507,7 +508,7 @@ void Dialog::on_toolButton_4_clicked()
     g_pairWithStoredDevice = 0;
     match->init();
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    match->move(origin.x() + (width() - match->width()) / 2, origin.y() + (height() - match->height()) / 2);
+    placeDialog(match, this, QPoint(origin.x() + (width() - match->width()) / 2, origin.y() + (height() - match->height()) / 2));
     match->exec();
     restartEventServer();
     delete match;

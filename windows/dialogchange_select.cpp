@@ -11,6 +11,7 @@
 #include "deviceenumeration.h"
 #include "devicesearch.h"
 #include "devicewatch.h"
+#include "dialogplacement.h"
 #include "guithread.h"
 #include "updatedecision.h"
 #include "formsetting.h"
@@ -141,7 +142,7 @@ DialogChange::CheckOutcome DialogChange::runDeviceCheck(const DeviceAllInfo &dev
     case FirmwareOffer::MouseUpdate: {
         UpDateWarning warning;
         warning.setText(g_updateWarningText);
-        warning.move(centredPosition(warning.size()) - QPoint(20, 0));
+        placeDialog(&warning, this, centredPosition(warning.size()) - QPoint(20, 0));
         warning.exec();
         return CheckOutcome::Stop;
     }
@@ -152,7 +153,7 @@ DialogChange::CheckOutcome DialogChange::runDeviceCheck(const DeviceAllInfo &dev
     bool confirmed = false;
     {
         RePair question;
-        question.move(centredPosition(question.size()));
+        placeDialog(&question, this, centredPosition(question.size()));
         question.exec();
         confirmed = question.accepted;
     }
@@ -167,7 +168,7 @@ void DialogChange::openPairingDialog(const DeviceAllInfo &device)
     g_pairDevice = device;
     Match match;
     match.init();
-    match.move(centredPosition(match.size()));
+    placeDialog(&match, this, centredPosition(match.size()));
     match.exec();
 }
 
@@ -229,7 +230,7 @@ void DialogChange::on_Repair_clicked()
     UpDateRepair *dialog = g_updateRepairDialog;
     if (!dialog)
         return;
-    dialog->move(centredPosition(dialog->size()));
+    placeDialog(dialog, this, centredPosition(dialog->size()));
     dialog->resetView();
     dialog->setModal(true);
     PostMsg::instance()->postRepairCheckUpdate();

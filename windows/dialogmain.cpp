@@ -9,6 +9,7 @@
 #include "devicestate.h"
 #include "devicewatch.h"
 #include "dialog.h"
+#include "dialogplacement.h"
 #include "formsetting.h"
 #include "globals.h"
 #include "guithread.h"
@@ -262,7 +263,8 @@ void DialogMain::SlotMouseOffLine(int index)
     g_offlineNoticeReason = index;
     MouseOffLine notice(nullptr);
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    notice.move(origin.x() + (width() - notice.width()) / 2, origin.y() - 20 + (height() - notice.height()) / 2);
+    placeDialog(&notice, this,
+                QPoint(origin.x() + (width() - notice.width()) / 2, origin.y() - 20 + (height() - notice.height()) / 2));
     // A device that does not answer is looked for until it does, and read
     // again then; one that answers has its reads asked already.
     if (!offlineReasonDeviceAnswers(index)) {
@@ -352,7 +354,7 @@ void DialogMain::openPairing()
     Match match(nullptr);
     g_pairWithStoredDevice = 0;
     match.init();
-    match.move(centredFor(match.size(), 0));
+    placeDialog(&match, this, centredFor(match.size(), 0));
     match.exec();
     restartEventServer();
 }
@@ -370,7 +372,7 @@ void DialogMain::spaceKey()
         return;
     }
     UpDateRepair updater(nullptr);
-    updater.move(centredFor(updater.size(), 0));
+    placeDialog(&updater, this, centredFor(updater.size(), 0));
 
     switch (offer) {
     case FirmwareOffer::PairFirst:
@@ -380,14 +382,14 @@ void DialogMain::spaceKey()
     case FirmwareOffer::MouseUpdate: {
         UpDateWarning warning(nullptr);
         warning.setText(g_updateWarningText);
-        warning.move(centredFor(warning.size(), -20));
+        placeDialog(&warning, this, centredFor(warning.size(), -20));
         warning.exec();
         break;
     }
     case FirmwareOffer::ReceiverUpdate: {
         ContainReset question(nullptr);
         question.setText(g_mouseIsNewTipsText);
-        question.move(centredFor(question.size(), -20));
+        placeDialog(&question, this, centredFor(question.size(), -20));
         question.exec();
         if (question.accepted) {
             updater.startAutoUpdate(0);

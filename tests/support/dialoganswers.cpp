@@ -15,6 +15,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 void press(QWidget *dialog, const char *button)
@@ -110,6 +113,12 @@ void DialogAnswerer::answerFront()
     m_answered = front;
     const QString cls = QString::fromLatin1(front->metaObject()->className());
     shown << cls;
+    const QWindow *parent = front->windowHandle()->transientParent();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto over = std::find_if(windows.begin(), windows.end(),
+                                   [parent](const QWidget *w) { return parent && w->windowHandle() == parent; });
+    if (over == windows.end() || !(*over)->isVisible() || !(*over)->geometry().contains(front->geometry().center()))
+        misplaced << cls;
     if (auto *label = front->findChild<QLabel *>(QStringLiteral("label")))
         said << cls + ": " + label->text();
     const QString answer = takeAnswer(cls);

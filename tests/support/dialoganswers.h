@@ -42,6 +42,9 @@ public:
     // What every dialog said: "Class: text"; for a file dialog its title,
     // filters, file name label and button texts, split by " | ".
     QStringList said;
+    // Every dialog that did not open over a shown window of the program as
+    // its transient, by class.
+    QStringList misplaced;
 
 private:
     QString takeAnswer(const QString &cls);
