@@ -29,6 +29,11 @@ install_missing qttranslations5-l10n
 # The journeys and scripts/screenshots.sh drive the program under Xvfb with
 # X11 input and take pictures of the screen.
 install_missing python3 xdotool imagemagick x11-utils
+# The program as a native Wayland client (the toolkit's Wayland plugin), and
+# the desktops test and scripts/screenshots.sh on Wayland: sway's headless
+# backend, wtype for keys, grim for pictures; openbox, a window manager
+# under Xvfb.
+install_missing qtwayland5 sway wtype grim openbox
 # The install test checks the desktop entry with desktop-file-validate.
 install_missing desktop-file-utils
 

@@ -17,7 +17,13 @@ window. Nothing inside the program helps the journeys.
               --killwrite build/tests/libjourneys_killwrite.so
               --firmwaretool build/toolbin/firmwaretool [--only 1,3] [--work DIR] [--keep]
 
-Exit code 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing.
+Journeys 12 and 13 measure the window's size as each desktop scales it and
+drag its header on X11 with and without a window manager (openbox); 14 and 15
+run on a Wayland compositor instead (sway's headless backend, wayland.py),
+at output scale 1 and 2.
+
+Exit code 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing;
+1, naming them, when openbox or sway and its tools are.
 """
 
 import argparse
@@ -33,6 +39,8 @@ import threading
 import time
 import traceback
 import xml.etree.ElementTree as ET
+
+import wayland
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -200,7 +208,7 @@ def remove_left_ipc(pids):
 class Display:
     """An Xvfb display of our own, on the first free number from a base."""
 
-    def __init__(self, base):
+    def __init__(self, base, screen="1600x1000", dpi=None):
         self.number = None
         self.proc = None
         for n in range(base, base + 60):
@@ -210,8 +218,9 @@ class Display:
             # the server through a reset while the next one connects. -r:
             # no key repeats, so a key held longer on a busy machine is
             # still one press.
-            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-                                     "-noreset", "-r"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", screen + "x24", "-nolisten", "tcp", "-noreset",
+                                     "-r"] + (["-dpi", str(dpi)] if dpi else []), stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
             for _ in range(100):
                 if proc.poll() is not None or os.path.exists("/tmp/.X11-unix/X%d" % n):
                     break
@@ -272,7 +281,7 @@ def differing_pixels(a, b):
 class Session:
     """One journey's user: own display, HOME, TMPDIR, data folders, bench."""
 
-    def __init__(self, number, options, fixture):
+    def __init__(self, number, options, fixture, display=None):
         self.number = number
         self.options = options
         self.root = tempfile.mkdtemp(prefix="journey%d-" % number, dir=options.work)
@@ -286,7 +295,7 @@ class Session:
         self.fixture = os.path.join(self.root, "bench.ini")
         with open(self.fixture, "w") as f:
             f.write(fixture)
-        self.display = Display(options.display_base + 3 * (number - 1))
+        self.display = display or Display(options.display_base + 3 * (number - 1))
         self.proc = None
         self.window = None
         self.origin = (0, 0)
@@ -294,8 +303,10 @@ class Session:
         self.steps = []
         self.pointer = None
         self.started = time.time()
-        self.extra_env = {}
+        self.extra_env = {}   # a value None takes the variable away
         self.program = options.program
+        self.args = []
+        self.launcher = []   # what the program is started through
         self.pids = set()
 
     def own_program_folder(self):
@@ -343,7 +354,7 @@ class Session:
     def program_env(self):
         env = self.env()
         env.update(self.extra_env)
-        return env
+        return {k: v for k, v in env.items() if v is not None}
 
     def note(self, text):
         self.steps.append("%3.0f s  %s" % (time.time() - self.started, text))
@@ -354,12 +365,12 @@ class Session:
 
     # -- the program
 
-    def start(self, wait_for=None):
+    def start(self, wait_for=None, size=(1340, 940)):
         check(self.proc is None or self.proc.poll() is not None, "the program still runs")
         logf = open(self.log, "a")
         logf.write("---- start\n")
         logf.flush()
-        self.proc = subprocess.Popen([self.program], env=self.program_env(), cwd=self.root,
+        self.proc = subprocess.Popen(self.launcher + [self.program] + self.args, env=self.program_env(), cwd=self.root,
                                      stdout=logf, stderr=subprocess.STDOUT)
         self.pids.add(self.proc.pid)
         logf.close()
@@ -368,7 +379,7 @@ class Session:
             check(self.proc.poll() is None, "the program ended at start (%s)" % self.proc.returncode)
             for w in self.windows():
                 x, y, w_, h_ = self.geometry(w)
-                if (w_, h_) == (1340, 940):
+                if size in ((w_, h_), None):
                     self.window, self.origin = w, (x, y)
                     break
             if self.window:
@@ -480,6 +491,18 @@ class Session:
         self.xdo("type", "--delay", 60, text)
         time.sleep(0.1)
 
+    def button(self, pressed):
+        self.xdo("mousedown" if pressed else "mouseup", 1)
+
+    def drag(self, x, y, dx, dy):
+        """Presses the left button at a place of the screen, moves by dx, dy
+        in steps and lets go."""
+        self.move(x, y)
+        self.button(True)
+        for step in range(1, 21):
+            self.move(x + dx * step // 20, y + dy * step // 20)
+        self.button(False)
+
     def move(self, x, y):
         # A move to where the pointer already is never ends with --sync.
         if self.pointer != (x, y):
@@ -558,6 +581,75 @@ class Session:
     def release(self, device):
         self.sim_command("release %s" % device)
         check(self.held() is None, "the bench still holds %s after its release" % self.held())
+
+
+class WaylandSession(Session):
+    """A journey's user on sway, the program a native Wayland client run as
+    wayland.as_user(), from a folder that user can reach."""
+
+    def __init__(self, number, options, fixture, scale, mode="3840x2160"):
+        options = argparse.Namespace(**dict(vars(options), work=options.user_work))
+        super().__init__(number, options, fixture, display=wayland.Sway(options.work, scale, mode))
+        self.x_root = None   # an X display named to the program (XWayland's)
+        self.program = options.program_copy
+        self.launcher = wayland.as_user()
+        wayland.give_to_user(self.root)
+
+    def env(self):
+        env = dict(super().env(), QT_QPA_PLATFORM="wayland", DISPLAY=self.x_root and self.x_root.name,
+                   **self.display.env)
+        return {k: v for k, v in env.items() if v}
+
+    def windows(self):
+        return [v[0] for v in self.display.views() if v[1] == self.proc.pid]
+
+    def geometry(self, window):
+        return next(v[2] for v in self.display.views() if v[0] == window)
+
+    def click_at(self, x, y, button=1, origin=None):
+        ox, oy = origin if origin else self.origin
+        self.move(ox + x, oy + y)
+        self.button(True)
+        self.button(False)
+        time.sleep(0.15)
+
+    def button(self, pressed):
+        self.display.pointer.button(pressed)
+
+    def move(self, x, y):
+        self.display.pointer.move(x, y)
+        time.sleep(0.05)
+
+    def key(self, *keys, delay=0.12):
+        run(["wtype"] + [a for k in keys for a in ("-k", k, "-s", str(int(delay * 1000)))], env=self.env())
+
+    def shot(self):
+        """The layout in logical pixels, whatever the scale."""
+        data = run(["grim", "-s", "1", "-t", "ppm", "-"], env=self.env()).stdout
+        header = data.split(b"\n", 3)   # P6, the size, the depth, the pixels
+        width, height = (int(n) for n in header[1].split())
+        return Shot(header[3], width, height)
+
+    def save_shot(self, name):
+        path = os.path.join(self.root, name + ".png")
+        run(["grim", path], env=self.env(), check_rc=False)
+        return path
+
+
+# A journey's session of its own: an X display of that screen, or sway.
+def x11(screen, dpi=None):
+    return lambda number, options, bench: Session(number, options, bench,
+                                                  Display(options.display_base + 3 * (number - 1), screen, dpi))
+
+
+def on_wayland(scale, mode):
+    return lambda number, options, bench: WaylandSession(number, options, bench, scale, mode)
+
+
+def inside(rect, area):
+    """Whether the rectangle (x, y, w, h) lies whole in the area."""
+    return area[0] <= rect[0] and area[1] <= rect[1] and rect[0] + rect[2] <= area[0] + area[2] \
+        and rect[1] + rect[3] <= area[1] + area[3]
 
 
 # ---- The bench and the pages ---------------------------------------------------------
@@ -771,8 +863,8 @@ def expect_changed(s, rects, before, what, names=None):
     return now
 
 
-def mouse(state, profile=None):
-    m = state["mice"]["M1"]
+def mouse(state, profile=None, device="M1"):
+    m = state["mice"][device]
     return m["profiles"][m["profile"] if profile is None else profile]
 
 
@@ -1774,6 +1866,140 @@ def journey_offline(s):
     check_cache_whole(s, s.sim_state(), "after the restart")
 
 
+# ---- Journeys 12 to 15: the desktops ----------------------------------------------------------
+
+# The window's size (logical pixels) on a screen of 3840 x 2160: name,
+# Wayland's output scale (None: X11, at 192 dpi), an X root of the screen's
+# device pixels beside Wayland (as XWayland where X programs scale
+# themselves), the variables (None takes one away) and arguments.
+SIZES = [
+    ("X11, nothing else scales", None, False, {}, [], (2680, 1880)),
+    ("X11, the desktop's factor", None, False, {"QT_SCREEN_SCALE_FACTORS": "2"}, [], (2680, 1880)),
+    ("X11, the user's factor", None, False, {"QT_SCALE_FACTOR": "1.5"}, [], (2010, 1410)),
+    ("X11, the toolkit's scaling by the screen", None, False, {"QT_AUTO_SCREEN_SCALE_FACTOR": "1"}, [], (2680, 1880)),
+    ("X11, the toolkit's scaling on", None, False, {"QT_ENABLE_HIGHDPI_SCALING": "1"}, [], (2680, 1880)),
+    ("X11, the toolkit's scaling off", None, False,
+     {"QT_AUTO_SCREEN_SCALE_FACTOR": "0", "QT_ENABLE_HIGHDPI_SCALING": "0"}, [], (2680, 1880)),
+    ("X11 in GNOME's Wayland session", None, False,
+     {"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "ubuntu:GNOME"}, [], (2680, 1880)),
+    ("Wayland at 1", 1, False, {}, [], (1340, 940)),
+    ("Wayland at 2", 2, False, {"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland"}, [], (1340, 940)),
+    ("Wayland at 1, an X root", 1, True, {"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland"}, [], (1340, 940)),
+    ("Wayland at 2, an X root", 2, True, {"QT_QPA_PLATFORM": None}, ["--platform", "wayland"], (1340, 940)),
+]
+
+
+def journey_sizes(s):
+    """Each row's window, whole on its screen (the X display is the X root)."""
+    failures, waylands = [], {}
+    for name, scale, x_root, variables, args, size in SIZES:
+        if scale and scale not in waylands:
+            waylands[scale] = WaylandSession(s.number, s.options, BENCH_CURRENT, scale)
+        u = waylands[scale] if scale else s
+        u.x_root = s.display if x_root else None
+        u.extra_env, u.args = variables, args
+        try:
+            u.start(size=None)
+            window = u.geometry(u.window)
+            out = u.display.output() if scale else {"x": 0, "y": 0, "width": 3840, "height": 2160}
+            check(window[2:] == size, "%s: the window is %dx%d, not %dx%d" % ((name,) + window[2:] + size))
+            check(inside(window, (out["x"], out["y"], out["width"], out["height"])), "%s: the window %s is not on"
+                  " the screen %s" % (name, window, out))
+        except JourneyFailed as failure:
+            failures.append(str(failure))
+        finally:
+            if u.proc and u.proc.poll() is None:
+                u.kill()
+    for u in waylands.values():
+        u.stop()
+    check(not failures, "\n    ".join(failures))
+
+
+def drag_header(s):
+    """The window follows a drag of its header (a compositor from where the
+    pointer is when asked: the steps before may be lost)."""
+    x, y = s.origin
+    s.drag(x + 600, y + 30, 150, 40)
+    wait_for(lambda: 75 < s.geometry(s.window)[0] - x <= 150 and 20 < s.geometry(s.window)[1] - y <= 40,
+             "the window following its header", 5)
+    s.origin = s.geometry(s.window)[:2]
+
+
+def journey_x11_drags(s):
+    """Without a window manager, then with openbox."""
+    s.start()
+    drag_header(s)
+    s.kill()
+    s.note("openbox")
+    manager = subprocess.Popen(["openbox"], env=s.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: b"window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=s.env()).stdout,
+                 "openbox")
+        s.start()
+        drag_header(s)
+    finally:
+        manager.kill()
+        manager.wait()
+
+
+def opens_over(s, dialog, what):
+    """A dialog in front (it has the focus) and over the main window."""
+    window, place = dialog
+    main = s.geometry(s.window)
+    check(next(v[3] for v in s.display.views() if v[0] == window), "%s is not in front" % what)
+    check(inside((place[0] + place[2] // 2, place[1] + place[3] // 2, 0, 0), main),
+          "%s at %s is not over the window at %s" % (what, place, main))
+
+
+def journey_wayland(s):
+    """A journey through the compositor; every window it opens on the output."""
+    s.start()
+    wait_card(s, card=FIRST_OF_TWO_CARDS)
+    s.settle()
+    english = steady_regions(s, LIST_TEXTS)
+    s.note("Chinese from the language box")
+    x, y, w, h = widget_rect("Dialog", "comboBox")
+    below = s.screen_rect((x, y + h, w, h))   # the list's second entry
+    closed = s.shot().region(below)
+    s.click("Dialog", "comboBox")
+    wait_for(lambda: s.shot().region(below) != closed, "the language box's list")
+    s.click("Dialog", "comboBox", dy=h)
+    expect_changed(s, LIST_TEXTS, english, "the device list in Chinese")
+
+    s.note("M2's card: the update it offers, put off; 500 Hz reaches the mouse")
+    s.click_at(*FIRST_OF_TWO_CARDS)
+    offer = s.wait_dialog((552, 300), timeout=30)
+    opens_over(s, offer, "the update dialog")
+    close_when_over(s, offer, "UpDateRepair", "NewHong")   # it takes no click before its first frame
+    s.settle()
+    s.click("SensorRate", "Button500HZ")
+    rate = lambda code: lambda state: mouse(state, device="M2")["reportRate"] == code
+    wait_state(s, rate(2), "500 Hz in the mouse")
+    s.note("the factory reset's question, and Escape")
+    s.click("Buttoninterface", "Reset")
+    opens_over(s, s.wait_dialog(NOTICE), "the question")
+    s.key("Escape")
+    s.wait_no_dialog()
+
+    s.note("the header dragged; minimised, the window stays and takes 1000 Hz")
+    drag_header(s)
+    s.click("Dialog", "MinButton")
+    keeps(lambda: s.window in s.windows(), 1, "the window went away")
+    s.click("SensorRate", "Button1000HZ")
+    wait_state(s, rate(1), "1000 Hz in the mouse")
+
+    s.note("a second start: its notice, then it ends")
+    second = subprocess.Popen(s.launcher + [s.program], env=s.program_env(), stdout=subprocess.DEVNULL)
+    s.pids.add(second.pid)
+    notice = wait_for(lambda: next((v for v in s.display.views() if v[1] == second.pid), None), "its notice")
+    s.click("ExeIsRun", "NewHong", origin=notice[2][:2])
+    check(second.wait(15) == 0, "the second start ended with %s" % second.returncode)
+    s.close()
+    out = s.display.output()
+    for rect in s.display.seen:
+        check(inside(rect, (out["x"], out["y"], out["width"], out["height"])), "a window at %s left the output" % (rect,))
+
+
 # ---- Running them ---------------------------------------------------------------------------
 
 JOURNEYS = [
@@ -1789,14 +2015,20 @@ JOURNEYS = [
      BENCH_CABLE),
     (10, "an updater silent past the watchdog", journey_silent_updater, BENCH_CABLE),
     (11, "a slow update that ends well", journey_slow_success, BENCH_CABLE),
+    (12, "the window's size as each desktop scales it", journey_sizes, BENCH_CURRENT, x11("3840x2160", 192)),
+    # Room to move in: a window manager holds a window back at the screen's edges.
+    (13, "the drag on X11, without and with a window manager", journey_x11_drags, BENCH_CURRENT, x11("2560x1440")),
+    (14, "on Wayland at scale 1", journey_wayland, BENCH_CABLE, on_wayland(1, "1920x1080")),
+    (15, "on Wayland at scale 2", journey_wayland, BENCH_CABLE, on_wayland(2, "3840x2160")),
 ]
+DESKTOP_TOOLS = ("openbox", "xprop") + wayland.TOOLS
 
 
-def run_journey(number, name, function, bench, options, results):
+def run_journey(number, name, function, bench, options, results, make=Session):
     started = time.time()
     session = None
     try:
-        session = Session(number, options, bench)
+        session = make(number, options, bench)
         REGION_DUMPS.folder = session.root
         function(session)
         results[number] = (True, "passed in %.0f s" % (time.time() - started), session)
@@ -1831,7 +2063,8 @@ def main():
     parser.add_argument("--killwrite", required=True)
     parser.add_argument("--firmwaretool", required=True)
     parser.add_argument("--work", default=None, help="folder for each journey's HOME (default: a temporary one)")
-    parser.add_argument("--only", default="", help="journey numbers, e.g. 1,3")
+    parser.add_argument("--only", default=os.environ.get("QUZ_JOURNEYS", ""),
+                        help="journey numbers, e.g. 1,3 (default: $QUZ_JOURNEYS, else all)")
     parser.add_argument("--keep", action="store_true", help="keep the folders of journeys that passed")
     parser.add_argument("--display-base", type=int, default=60)
     parser.add_argument("--serial", action="store_true", help="one journey after the other")
@@ -1854,10 +2087,24 @@ def main():
         options.work = tempfile.mkdtemp(prefix="journeys-")
 
     chosen = [j for j in JOURNEYS if not options.only or str(j[0]) in options.only.split(",")]
+    if any(j[4:] for j in chosen):
+        missing = [tool for tool in DESKTOP_TOOLS if shutil.which(tool) is None]
+        if missing:
+            print("journeys 12 to 15 cannot run: %s not installed (sh scripts/setup.sh installs them)"
+                  % ", ".join(missing))
+            return 1
+        # Folders the unprivileged user can reach (a TMPDIR of root's may be
+        # closed to it), and a copy of the program of its own there.
+        options.user_work = tempfile.mkdtemp(prefix="journeys-user-", dir="/tmp" if wayland.as_user() else None)
+        os.chmod(options.user_work, 0o755)
+        copy = os.path.join(options.user_work, "program")
+        shutil.copytree(os.path.dirname(options.program), copy)
+        wayland.give_to_user(copy)
+        options.program_copy = os.path.join(copy, os.path.basename(options.program))
     results = {}
     threads = []
-    for number, name, function, bench in chosen:
-        t = threading.Thread(target=run_journey, args=(number, name, function, bench, options, results))
+    for number, name, function, bench, *make in chosen:
+        t = threading.Thread(target=run_journey, args=(number, name, function, bench, options, results) + tuple(make))
         threads.append(t)
         t.start()
         if options.serial:
@@ -1868,13 +2115,15 @@ def main():
         t.join()
 
     failed = 0
-    for number, name, _, _ in chosen:
+    for number, name, *_ in chosen:
         ok, detail, session = results[number]
         print("journey %d (%s): %s" % (number, name, "ok, " + detail if ok else "FAILED\n    " + detail))
         if session:
             for step in session.steps:
                 print("      - %s" % step)
         failed += 0 if ok else 1
+    if not failed and not options.keep and getattr(options, "user_work", None):
+        shutil.rmtree(options.user_work, ignore_errors=True)
     return 1 if failed else 0
 
 
