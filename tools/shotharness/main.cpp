@@ -2,7 +2,7 @@
 // opens, into pictures to look at (the macro list's row widgets show on the
 // device page itself): scripts/screenshots.sh runs it once per
 // language and colour set. Each class is built as the program (or, for the
-// classes without an owner, a test) builds it, shown on the X display,
+// classes without an owner, a test) builds it, shown on the display,
 // grabbed and laid on a grey backdrop, so that a translucent dialog looks as
 // it does over a desktop. Built only for that script; the program itself
 // gains no way to open anything.
@@ -451,12 +451,14 @@ std::vector<Shot> shots()
     };
 }
 
-// The widget as it shows, on a grey backdrop with a margin.
+// The widget as it shows, on a grey backdrop with a margin, in the screen's
+// pixels (twice the window's on a screen scaled by 2).
 QImage picture(QWidget *w)
 {
     const QPixmap shot = w->grab();
     const int margin = 16;
-    QImage out(shot.width() + 2 * margin, shot.height() + 2 * margin, QImage::Format_RGB32);
+    QImage out(shot.size() + QSize(2, 2) * qRound(margin * shot.devicePixelRatio()), QImage::Format_RGB32);
+    out.setDevicePixelRatio(shot.devicePixelRatio());
     out.fill(QColor(128, 132, 140));
     QPainter painter(&out);
     painter.drawPixmap(margin, margin, shot);
