@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -165,7 +166,8 @@ private slots:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (QWidget *notice = qobject_cast<GroupMaxThree *>(QApplication::activeModalWidget())) {
                 poll.stop();
-                noticeShown = true;
+                // In front of the dialog, as its transient.
+                noticeShown = notice->windowHandle()->transientParent() == d.windowHandle();
                 QTest::mouseClick(button(*notice, "NewHong"), Qt::LeftButton);
             }
         });

@@ -39,6 +39,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <cstring>
@@ -600,6 +601,8 @@ private slots:
         const UpDateRepair *update = g_updateRepairDialog;
         const QString text = says >= 100 ? langText(g_langAutoRepair, 0, says - 100) : langText(g_langFormSetting, 0, says);
         QCOMPARE(update && update->isVisible() ? update->stateText() : QString(), says >= 100 ? text : QString());
+        if (update && update->isVisible())   // open still: in front of the window
+            QCOMPARE(update->windowHandle()->transientParent(), window->windowHandle());
         if (says && says < 100)
             QCOMPARE(settings->findChild<QToolButton *>("Receive_2")->text(), text);
         QCOMPARE(seen, shown);

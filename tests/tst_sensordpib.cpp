@@ -21,10 +21,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -73,10 +75,13 @@ int deviceDpi(int level)
 // Runs `act` on the modal dialog the next exec() opens; counts the dialogs
 // it met.
 int g_modalsSeen = 0;
+QPointer<QWidget> g_shownPage;   // a dialog of it opens as its transient
 void onModal(DialogAction act)
 {
     QTimer::singleShot(0, [act] {
         if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            if (g_shownPage)
+                QCOMPARE(d->windowHandle()->transientParent(), g_shownPage->windowHandle());
             ++g_modalsSeen;
             act(d);
         }
@@ -392,6 +397,8 @@ void TestSensorDpiB::writes()
     QFETCH(int, shown);
     QFETCH(QByteArray, image);
     std::unique_ptr<SensorDPIB> page = makePage();
+    page->show();
+    g_shownPage = page.get();
     const FlashDataMap before = deviceImage();
     QCOMPARE(deviceDpi(0), 400);
     if (gate == Offline || gate == OfflineRefreshing) {

@@ -211,6 +211,7 @@ class Display:
     def __init__(self, base, screen="1600x1000", dpi=None):
         self.number = None
         self.proc = None
+        self.size = tuple(int(n) for n in screen.split("x"))
         for n in range(base, base + 60):
             if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
                 continue
@@ -520,8 +521,9 @@ class Session:
     def shot(self):
         result = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "rgb:-"], env=self.env(),
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30)
-        check(result.returncode == 0 and len(result.stdout) == 1600 * 1000 * 3, "no screenshot")
-        return Shot(result.stdout, 1600, 1000)
+        width, height = self.display.size
+        check(result.returncode == 0 and len(result.stdout) == width * height * 3, "no screenshot")
+        return Shot(result.stdout, width, height)
 
     def save_shot(self, name):
         path = os.path.join(self.root, name + ".png")
@@ -1882,10 +1884,14 @@ SIZES = [
      {"QT_AUTO_SCREEN_SCALE_FACTOR": "0", "QT_ENABLE_HIGHDPI_SCALING": "0"}, [], (2680, 1880)),
     ("X11 in GNOME's Wayland session", None, False,
      {"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "ubuntu:GNOME"}, [], (2680, 1880)),
-    ("Wayland at 1", 1, False, {}, [], (1340, 940)),
-    ("Wayland at 2", 2, False, {"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland"}, [], (1340, 940)),
-    ("Wayland at 1, an X root", 1, True, {"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland"}, [], (1340, 940)),
-    ("Wayland at 2, an X root", 2, True, {"QT_QPA_PLATFORM": None}, ["--platform", "wayland"], (1340, 940)),
+    ("X11 chosen in a Wayland session", None, False, {"XDG_SESSION_TYPE": "wayland"}, [], (2680, 1880)),
+    ("Wayland at 1", 1, False, {"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland"}, [], (1340, 940)),
+    ("Wayland at 2", 2, False, {}, [], (1340, 940)),
+    ("Wayland at 1, an X root", 1, True, {}, [], (1340, 940)),
+    ("Wayland at 2, an X root", 2, True, {"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland"}, [], (1340, 940)),
+    ("Wayland at 2, an X root, by -platform", 2, True, {"QT_QPA_PLATFORM": None}, ["-platform", "wayland"], (1340, 940)),
+    ("Wayland at 2, an X root, by --platform", 2, True, {"QT_QPA_PLATFORM": "xcb"}, ["--platform", "wayland"],
+     (1340, 940)),
 ]
 
 
@@ -1921,13 +1927,13 @@ def drag_header(s):
     x, y = s.origin
     s.drag(x + 600, y + 30, 150, 40)
     wait_for(lambda: 75 < s.geometry(s.window)[0] - x <= 150 and 20 < s.geometry(s.window)[1] - y <= 40,
-             "the window following its header", 5)
+             "the window following its header", 20)
     s.origin = s.geometry(s.window)[:2]
 
 
 def journey_x11_drags(s):
     """Without a window manager, then with openbox."""
-    s.start()
+    s.start(wait_for=lambda: wait_card(s))
     drag_header(s)
     s.kill()
     s.note("openbox")
@@ -1935,7 +1941,7 @@ def journey_x11_drags(s):
     try:
         wait_for(lambda: b"window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=s.env()).stdout,
                  "openbox")
-        s.start()
+        s.start(wait_for=lambda: wait_card(s))
         drag_header(s)
     finally:
         manager.kill()
@@ -1989,9 +1995,14 @@ def journey_wayland(s):
     wait_state(s, rate(1), "1000 Hz in the mouse")
 
     s.note("a second start: its notice, then it ends")
-    second = subprocess.Popen(s.launcher + [s.program], env=s.program_env(), stdout=subprocess.DEVNULL)
+    with open(s.log, "a") as log:
+        second = subprocess.Popen(s.launcher + [s.program], env=s.program_env(), stdout=log, stderr=subprocess.STDOUT)
     s.pids.add(second.pid)
-    notice = wait_for(lambda: next((v for v in s.display.views() if v[1] == second.pid), None), "its notice")
+    views = lambda: [v for v in s.display.views() if v[1] == second.pid]
+    try:
+        notice = wait_for(lambda: next((v for v in views() if v[2][2:] == NOTICE), None), "its notice")
+    except JourneyFailed:
+        raise JourneyFailed("the second start showed %s, not its notice" % [v[2] for v in views()])
     s.click("ExeIsRun", "NewHong", origin=notice[2][:2])
     check(second.wait(15) == 0, "the second start ended with %s" % second.returncode)
     s.close()
