@@ -80,10 +80,10 @@ void onModal(DialogAction act)
 {
     QTimer::singleShot(0, [act] {
         if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            if (g_shownPage)
-                QCOMPARE(d->windowHandle()->transientParent(), g_shownPage->windowHandle());
+            const bool inFront = !g_shownPage || d->windowHandle()->transientParent() == g_shownPage->windowHandle();
             ++g_modalsSeen;
             act(d);
+            QVERIFY2(inFront, "a dialog of the page opened as no transient of it");
         }
     });
 }

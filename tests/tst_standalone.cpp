@@ -319,6 +319,7 @@ private slots:
         QDir(userDataDir()).removeRecursively();
         QDir().mkpath(userDataDir() + "/usersetting/SensorPage");
         dialogs.clear();
+        answerer.orphaned.clear();
         answers.clear();
         hub.clear();
         seen.clear();
@@ -588,6 +589,7 @@ void TestStandalone::widgetsWriteOnlyWhatTheMouseTakes()
     QCOMPARE(int(mouseImage().debounceTime), int(expected.debounceTime));
     QCOMPARE(shownBy(w.get()), taken ? widget.shownAfter : before);
     QCOMPARE(dialogs, widget.warns && gate == Gate::Open ? QStringList{"LessThree"} : QStringList());
+    QCOMPARE(answerer.orphaned, QStringList());   // in front of the widget it warns for
     QCOMPARE(hub, gate == Gate::Offline ? QStringList{"offline"} : QStringList());
 }
 

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <cstring>
@@ -45,11 +46,13 @@ bool sameImage(const FlashDataMap &a, const FlashDataMap &b)
 }
 
 // Closes whatever modal window comes up (the failure notice) a moment later.
-void closeNextModal(QString *seenClass)
+void closeNextModal(QString *seenClass, QWindow **over = nullptr)
 {
-    QTimer::singleShot(100, [seenClass] {
+    QTimer::singleShot(100, [seenClass, over] {
         if (QWidget *w = QApplication::activeModalWidget()) {
             *seenClass = QString::fromLatin1(w->metaObject()->className());
+            if (over)   // the window it opened in front of
+                *over = w->windowHandle()->transientParent();
             w->close();
         }
     });
@@ -283,11 +286,14 @@ private slots:
         notice.importMode = true;
         notice.importPath = path;
         QSignalSpy buttons(PostMsg::instance(), &PostMsg::SigUpDataButtonUIC);
+        notice.show();
         QString modal;
-        closeNextModal(&modal);
+        QWindow *over = nullptr;
+        closeNextModal(&modal, &over);
         notice.onTimeupDestroy();
 
         QCOMPARE(modal, QString("InportFail"));
+        QCOMPARE(over, notice.windowHandle());
         QCOMPARE(g_importResult, result);
         QVERIFY(sameImage(g_flashDataMap, live));
         QCOMPARE(int(hidsim::sentImages().size()), 0);

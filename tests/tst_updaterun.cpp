@@ -40,6 +40,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -1220,8 +1221,10 @@ private slots:
         QCOMPARE(page->deferredWarning(deviceCode), deferred);
         QCOMPARE(page->updateNotice()->isVisible(), continued);
         const QString expected = langText(g_langFormSetting, 0, text);
-        if (continued)
+        if (continued) {
             QCOMPARE(page->updateNotice()->findChild<QLabel *>("label")->text(), expected);
+            QCOMPARE(page->updateNotice()->windowHandle()->transientParent(), page->windowHandle());
+        }
         QCOMPARE(dialog()->stateText(), expected);
         QVERIFY(!UpdateEngine::instance()->runInProgress());
         QCOMPARE(int(g_upgradeIdle), 1);

@@ -117,7 +117,10 @@ void DialogAnswerer::answerFront()
     const QWidgetList windows = QApplication::topLevelWidgets();
     const auto over = std::find_if(windows.begin(), windows.end(),
                                    [parent](const QWidget *w) { return parent && w->windowHandle() == parent; });
-    if (over == windows.end() || !(*over)->isVisible() || !(*over)->geometry().contains(front->geometry().center()))
+    const bool transient = over != windows.end() && (*over)->isVisible();
+    if (!transient)
+        orphaned << cls;
+    if (!transient || !(*over)->geometry().contains(front->geometry().center()))
         misplaced << cls;
     if (auto *label = front->findChild<QLabel *>(QStringLiteral("label")))
         said << cls + ": " + label->text();
