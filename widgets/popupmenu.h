@@ -4,7 +4,8 @@
 #include <QMenu>
 
 // A submenu that opens 4 pixels further right than the toolkit places it,
-// so it does not cover the border of its parent menu.
+// so it does not cover the border of its parent menu; on Wayland within the
+// height of its window, so that it lies on the screen.
 class PopupMenu : public QMenu
 {
     Q_OBJECT

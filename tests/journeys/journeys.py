@@ -28,6 +28,7 @@ Exit code 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing;
 
 import argparse
 import ctypes
+import itertools
 import json
 import os
 import shutil
@@ -1986,6 +1987,25 @@ def journey_wayland(s):
     opens_over(s, s.wait_dialog(NOTICE), "the question")
     s.key("Escape")
     s.wait_no_dialog()
+
+    s.note("button 2: fixed 1200 DPI, the last entry of a submenu that would reach below the window")
+    x, y, w, h = widget_rect("Buttoninterface", "ButtonB")
+    entry = y + h + 16 + 32 * MENU_ENTRIES.index("fixed dpi menu")   # 32 px each, from the label's foot
+    last = (x + w + 60, s.geometry(s.window)[3] - 17)   # the submenu's foot at the window's
+    item, foot = (s.screen_rect((x + 20, entry - 8, 60, 16)), s.screen_rect((last[0] - 30, last[1] - 8, 60, 16)))
+    before = s.shot()
+    s.click("Buttoninterface", "ButtonB")
+    menu = wait_for(lambda: (lambda now: now.region(item) != before.region(item) and now)(s.shot()), "the menu")
+    steps = itertools.cycle((100, 120))   # a menu takes a hover once the pointer has moved inside it
+
+    def lit():
+        s.move(s.origin[0] + x + next(steps), s.origin[1] + entry)
+        return s.shot().region(item) != menu.region(item)
+    wait_for(lit, "the entry lit")
+    wait_for(lambda: s.shot().region(foot) != before.region(foot), "the submenu")
+    s.click_at(*last)
+    wait_state(s, lambda state: mouse(state, device="M2")["buttons"][DEVICE_BUTTON["ButtonB"]] == [10, 11, 0],
+               "fixed 1200 DPI on button 2")
 
     s.note("the header dragged; minimised, the window stays and takes 1000 Hz")
     drag_header(s)
