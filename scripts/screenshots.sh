@@ -71,10 +71,13 @@ if [ -z "$display" ]; then
 fi
 if [ -n "$wayland" ]; then
   # sway with one output of 3200 x 2000 at scale 2: the same 1600 x 1000
-  # as the X display below, in logical pixels.
+  # as the X display below, in logical pixels. Every window floats at its
+  # own size: the harness shows the pages no window opens, and dialogs with
+  # no window to open over, which sway would tile over the whole output.
   runtime="$scratch/sway"
   mkdir -m 700 "$runtime"
-  printf 'output HEADLESS-1 mode 3200x2000 scale 2\nxwayland disable\n' >"$scratch/sway.config"
+  printf 'output HEADLESS-1 mode 3200x2000 scale 2\nxwayland disable\nfor_window [shell="xdg_shell"] floating enable\n' \
+    >"$scratch/sway.config"
   give_to_user "$runtime"
   env -i PATH="$PATH" HOME="$scratch" XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
     WLR_LIBINPUT_NO_DEVICES=1 $as_user sway -c "$scratch/sway.config" >"$scratch/sway.log" 2>&1 &
