@@ -496,15 +496,6 @@ class Session:
     def button(self, pressed):
         self.xdo("mousedown" if pressed else "mouseup", 1)
 
-    def drag(self, x, y, dx, dy):
-        """Presses the left button at a place of the screen, moves by dx, dy
-        in steps and lets go."""
-        self.move(x, y)
-        self.button(True)
-        for step in range(1, 21):
-            self.move(x + dx * step // 20, y + dy * step // 20)
-        self.button(False)
-
     def move(self, x, y):
         # A move to where the pointer already is never ends with --sync.
         if self.pointer != (x, y):
@@ -608,6 +599,10 @@ class WaylandSession(Session):
 
     def geometry(self, window):
         return next(v[2] for v in self.display.views() if v[0] == window)
+
+    def dialogs(self):
+        # From one look: a notice that closes meanwhile has no place to ask.
+        return [(v[0], v[2]) for v in self.display.views() if v[1] == self.proc.pid and v[0] != self.window]
 
     def click_at(self, x, y, button=1, origin=None):
         ox, oy = origin if origin else self.origin
@@ -1923,12 +1918,24 @@ def journey_sizes(s):
 
 
 def drag_header(s):
-    """The window follows a drag of its header (a compositor from where the
-    pointer is when asked: the steps before may be lost)."""
+    """The window follows a drag of its header. A compositor moves it from
+    where the pointer is once the program has asked, however late on a busy
+    machine: the pointer is nudged, the button held, until the window
+    follows, then taken the rest of the way."""
     x, y = s.origin
-    s.drag(x + 600, y + 30, 150, 40)
+    s.move(x + 600, y + 30)
+    s.button(True)
+    nudges = itertools.cycle((10, 20))
+
+    def follows():
+        nudge = next(nudges)
+        s.move(x + 600 + nudge, y + 30 + nudge // 2)
+        return s.geometry(s.window)[:2] != (x, y)
+    wait_for(follows, "the window following its header", 20)
+    s.move(x + 750, y + 70)
+    s.button(False)
     wait_for(lambda: 75 < s.geometry(s.window)[0] - x <= 150 and 20 < s.geometry(s.window)[1] - y <= 40,
-             "the window following its header", 20)
+             "the window where its header was taken", 20)
     s.origin = s.geometry(s.window)[:2]
 
 
