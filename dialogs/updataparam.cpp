@@ -163,9 +163,7 @@ void UpDataParam::runImport()
             waitWithEvents(kRefreshPollMs);
     } else if (result != ConfigImportOk) {
         InportFail notice(nullptr);
-        const QPoint origin = mapToGlobal(QPoint(0, 0));
-        placeDialog(&notice, this,
-                    QPoint(origin.x() + (width() - notice.width()) / 2, origin.y() + (height() - notice.height()) / 2));
+        placeOverPage(&notice, this, 0, 0);
         notice.exec();
     }
     importMode = false;

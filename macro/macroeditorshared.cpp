@@ -3,7 +3,6 @@
 #include "adddelaytime.h"
 #include "addkey.h"
 #include "deleteconfirm.h"
-#include "dialogplacement.h"
 #include "exeisrun.h"
 #include "globals.h"
 #include "inportfail.h"
@@ -68,14 +67,6 @@ const char kMacroMenuStyle[] =
 } // namespace
 
 // ---- Dialogs over a page -------------------------------------------------------
-
-void placeOverPage(QWidget *dialog, const QWidget *page, int dx, int dy)
-{
-    const QPoint origin = page->mapToGlobal(QPoint(0, 0));
-    placeDialog(dialog, page,
-                QPoint(origin.x() + (page->width() - dialog->width()) / 2 + dx,
-                       origin.y() + (page->height() - dialog->height()) / 2 + dy));
-}
 
 void showRecordingRefusal(const QWidget *page)
 {

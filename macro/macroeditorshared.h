@@ -7,6 +7,7 @@
 // same questions and notices over their page, and mark unsaved edits with
 // the same Save button. The helpers work on the lists and the page given.
 
+#include "dialogplacement.h"
 #include "keytables.h"
 #include "macrorow.h"
 
@@ -32,8 +33,6 @@ class QWidget;
 // Each dialog is modal, made without a parent and moved to the page's
 // centre shifted by the editor's offset for its kind.
 
-// Centred over `page`, then shifted by (dx, dy).
-void placeOverPage(QWidget *dialog, const QWidget *page, int dx, int dy);
 // The notice that the action waits for the recording to end.
 void showRecordingRefusal(const QWidget *page);
 // The notice that no macro is chosen (a recording needs one).

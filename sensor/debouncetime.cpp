@@ -46,10 +46,7 @@ void DebounceTime::on_Debunce_currentIndexChanged(int index)
     m_shownIndex = index;
     if (index <= kLastWarnedMs && g_buttonPageRefreshing == 0) {
         LessThree notice(nullptr);
-        const QPoint origin = mapToGlobal(QPoint(0, 0));
-        placeDialog(&notice, this,
-                    QPoint(origin.x() + (width() - notice.width()) / 2 - 409,
-                           origin.y() - 202 + (height() - notice.height()) / 2));
+        placeOverPage(&notice, this, -409, -202);
         notice.exec();
     }
 }

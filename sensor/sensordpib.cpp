@@ -487,12 +487,6 @@ void SensorDPIB::setLevelColor(QString text)
     applyLevelStyle(level);
 }
 
-QPoint SensorDPIB::dialogPosition(const QSize &dialog, int dy) const
-{
-    const QPoint g = mapToGlobal(QPoint(0, 0));
-    return QPoint(g.x() + (width() - dialog.width()) / 2 - 10, g.y() + (height() - dialog.height()) / 2 + dy);
-}
-
 void SensorDPIB::chooseColor(int level)
 {
     colorLevel = level;
@@ -501,7 +495,7 @@ void SensorDPIB::chooseColor(int level)
         return;
     }
     ColorSelect dialog(nullptr);
-    placeDialog(&dialog, this, dialogPosition(dialog.size(), -13));
+    placeOverPage(&dialog, this, -10, -13);
     dialog.exec();
     if (dialog.accepted && !dialog.selectedColor.isEmpty())
         setLevelColor(dialog.selectedColor);
@@ -600,7 +594,7 @@ void SensorDPIB::enterLevelValue(int level)
 {
     AddDpiValue dialog(nullptr);
     dialog.setValue(row(level).spin->value());
-    placeDialog(&dialog, this, dialogPosition(dialog.size(), 100));
+    placeOverPage(&dialog, this, -10, 100);
     dialog.exec();
     if (dialog.accepted && commitLevelValue(dialog.value, level))
         setSliderValue(row(level).spin->value(), level);

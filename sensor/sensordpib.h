@@ -144,8 +144,6 @@ private:
     void chooseColor(int level);
     void wheelLevel(int level, int notches);
     void enterLevelValue(int level);
-    // Where a dialog of this page opens: centred on the page, moved by dy.
-    QPoint dialogPosition(const QSize &dialog, int dy) const;
 
     Ui::SensorDPIB *ui;
     QColorDialog *colorDialog;

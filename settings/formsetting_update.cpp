@@ -83,10 +83,7 @@ bool FormSetting::ChechIsUpDate()
 void FormSetting::placeUpdateDialog(int dx, int dy)
 {
     buildUpdateDialogs();
-    const QPoint g = mapToGlobal(QPoint(0, 0));
-    UpDateRepair *dialog = g_updateRepairDialog;
-    placeDialog(dialog, this,
-                QPoint(g.x() + (width() - dialog->width()) / 2 + dx, g.y() + (height() - dialog->height()) / 2 + dy));
+    placeOverPage(g_updateRepairDialog, this, dx, dy);
 }
 
 void FormSetting::openUpdateDialog(bool userAsked, int dx, int dy)
@@ -274,10 +271,7 @@ void FormSetting::showDeviceWarning(int deviceCode, UpdateReason reason)
 {
     Q_UNUSED(deviceCode);
     buildUpdateDialogs();
-    const QPoint g = mapToGlobal(QPoint(0, 0));
-    placeDialog(m_updateWarning.get(), this,
-                QPoint(g.x() + (width() - m_updateWarning->width()) / 2 + 20,
-                       g.y() + (height() - m_updateWarning->height()) / 2 - 50));
+    placeOverPage(m_updateWarning.get(), this, 20, -50);
     m_updateWarning->setModal(true);
     m_updateWarning->setText(reasonText(reason));
     m_updateWarning->show();

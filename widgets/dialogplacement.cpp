@@ -12,3 +12,11 @@ void placeDialog(QWidget *dialog, const QWidget *over, const QPoint &topLeft)
     dialog->winId();   // its window, made now, knows its parent when it shows
     dialog->windowHandle()->setTransientParent(window && window->isVisible() ? window : nullptr);
 }
+
+void placeOverPage(QWidget *dialog, const QWidget *page, int dx, int dy)
+{
+    const QPoint origin = page->mapToGlobal(QPoint(0, 0));
+    placeDialog(dialog, page,
+                QPoint(origin.x() + (page->width() - dialog->width()) / 2 + dx,
+                       origin.y() + (page->height() - dialog->height()) / 2 + dy));
+}

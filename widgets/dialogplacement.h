@@ -12,5 +12,7 @@ class QWidget;
 // itself (Wayland, where no program chooses its windows' positions) whose
 // dialog it is. Call it before the dialog shows.
 void placeDialog(QWidget *dialog, const QWidget *over, const QPoint &topLeft);
+// placeDialog() centred over `page`, then shifted by (dx, dy).
+void placeOverPage(QWidget *dialog, const QWidget *page, int dx, int dy);
 
 #endif // DIALOGPLACEMENT_H

@@ -377,9 +377,7 @@ void Dialog::SlotUpDataParam(int index)
     // a second exec() of a running dialog is refused.
     if (notice->isVisible())
         return;
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    placeDialog(notice, this,
-                QPoint(origin.x() + (width() - notice->width()) / 2 + 20, origin.y() + 8 + (height() - notice->height()) / 2));
+    placeOverPage(notice, this, 20, 8);
     qCDebug(lcDiagnostics) << "t1";
     notice->exec();
     // Closed, the notice keeps no picture of itself: its window's buffer,
@@ -507,8 +505,7 @@ void Dialog::on_toolButton_4_clicked()
     Match *match = new Match(nullptr);
     g_pairWithStoredDevice = 0;
     match->init();
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    placeDialog(match, this, QPoint(origin.x() + (width() - match->width()) / 2, origin.y() + (height() - match->height()) / 2));
+    placeOverPage(match, this, 0, 0);
     match->exec();
     restartEventServer();
     delete match;

@@ -102,7 +102,6 @@ private:
     CheckOutcome runDeviceCheck(const DeviceAllInfo &device);
     void openPairingDialog(const DeviceAllInfo &device);
     void openDevice(const DeviceAllInfo &device);
-    QPoint centredPosition(const QSize &dialogSize) const;
 
     // Old cards are hidden and deleted later. While a card's click is being
     // handled (its dialogs run nested event loops in which the list may be

@@ -68,11 +68,6 @@ bool isTwinCase(int n)
 
 } // namespace
 
-QPoint DialogChange::centredPosition(const QSize &dialogSize) const
-{
-    return mapToGlobal(QPoint(0, 0)) + QPoint((width() - dialogSize.width()) / 2, (height() - dialogSize.height()) / 2);
-}
-
 void DialogChange::slotButtonClicked()
 {
     // Dialogs below run nested event loops; cards rebuilt meanwhile stay
@@ -142,7 +137,7 @@ DialogChange::CheckOutcome DialogChange::runDeviceCheck(const DeviceAllInfo &dev
     case FirmwareOffer::MouseUpdate: {
         UpDateWarning warning;
         warning.setText(g_updateWarningText);
-        placeDialog(&warning, this, centredPosition(warning.size()) - QPoint(20, 0));
+        placeOverPage(&warning, this, -20, 0);
         warning.exec();
         return CheckOutcome::Stop;
     }
@@ -153,7 +148,7 @@ DialogChange::CheckOutcome DialogChange::runDeviceCheck(const DeviceAllInfo &dev
     bool confirmed = false;
     {
         RePair question;
-        placeDialog(&question, this, centredPosition(question.size()));
+        placeOverPage(&question, this, 0, 0);
         question.exec();
         confirmed = question.accepted;
     }
@@ -168,7 +163,7 @@ void DialogChange::openPairingDialog(const DeviceAllInfo &device)
     g_pairDevice = device;
     Match match;
     match.init();
-    placeDialog(&match, this, centredPosition(match.size()));
+    placeOverPage(&match, this, 0, 0);
     match.exec();
 }
 
@@ -230,7 +225,7 @@ void DialogChange::on_Repair_clicked()
     UpDateRepair *dialog = g_updateRepairDialog;
     if (!dialog)
         return;
-    placeDialog(dialog, this, centredPosition(dialog->size()));
+    placeOverPage(dialog, this, 0, 0);
     dialog->resetView();
     dialog->setModal(true);
     PostMsg::instance()->postRepairCheckUpdate();

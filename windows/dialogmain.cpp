@@ -262,9 +262,7 @@ void DialogMain::SlotMouseOffLine(int index)
 {
     g_offlineNoticeReason = index;
     MouseOffLine notice(nullptr);
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    placeDialog(&notice, this,
-                QPoint(origin.x() + (width() - notice.width()) / 2, origin.y() - 20 + (height() - notice.height()) / 2));
+    placeOverPage(&notice, this, 0, -20);
     // A device that does not answer is looked for until it does, and read
     // again then; one that answers has its reads asked already.
     if (!offlineReasonDeviceAnswers(index)) {
@@ -343,18 +341,12 @@ void DialogMain::keyPressEvent(QKeyEvent *event)
     }
 }
 
-QPoint DialogMain::centredFor(const QSize &size, int dx) const
-{
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    return QPoint(origin.x() + (width() - size.width()) / 2 + dx, origin.y() + (height() - size.height()) / 2);
-}
-
 void DialogMain::openPairing()
 {
     Match match(nullptr);
     g_pairWithStoredDevice = 0;
     match.init();
-    placeDialog(&match, this, centredFor(match.size(), 0));
+    placeOverPage(&match, this, 0, 0);
     match.exec();
     restartEventServer();
 }
@@ -372,7 +364,7 @@ void DialogMain::spaceKey()
         return;
     }
     UpDateRepair updater(nullptr);
-    placeDialog(&updater, this, centredFor(updater.size(), 0));
+    placeOverPage(&updater, this, 0, 0);
 
     switch (offer) {
     case FirmwareOffer::PairFirst:
@@ -382,14 +374,14 @@ void DialogMain::spaceKey()
     case FirmwareOffer::MouseUpdate: {
         UpDateWarning warning(nullptr);
         warning.setText(g_updateWarningText);
-        placeDialog(&warning, this, centredFor(warning.size(), -20));
+        placeOverPage(&warning, this, -20, 0);
         warning.exec();
         break;
     }
     case FirmwareOffer::ReceiverUpdate: {
         ContainReset question(nullptr);
         question.setText(g_mouseIsNewTipsText);
-        placeDialog(&question, this, centredFor(question.size(), -20));
+        placeOverPage(&question, this, -20, 0);
         question.exec();
         if (question.accepted) {
             updater.startAutoUpdate(0);

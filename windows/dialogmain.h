@@ -69,7 +69,6 @@ private:
     void shutDownDeviceLink();
     void spaceKey();
     void openPairing();
-    QPoint centredFor(const QSize &size, int dx) const;
 
     Ui::DialogMain *ui = nullptr;
     QMenu *trayMenu = nullptr;
