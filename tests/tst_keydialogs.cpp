@@ -166,7 +166,6 @@ private slots:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (QWidget *notice = qobject_cast<GroupMaxThree *>(QApplication::activeModalWidget())) {
                 poll.stop();
-                // In front of the dialog, as its transient.
                 noticeShown = notice->windowHandle()->transientParent() == d.windowHandle();
                 QTest::mouseClick(button(*notice, "NewHong"), Qt::LeftButton);
             }

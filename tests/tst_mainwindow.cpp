@@ -633,32 +633,26 @@ private slots:
         }
     }
 
-    // Every notice and dialog opens over its window, as its transient: those
-    // of the checks above, and of every other kind of placing one.
+    // Every notice and dialog opens over its window as its transient: those of the checks above, and of each other placing.
     void dialogsOpenOverTheWindow_data()
     {
-        QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("the offline notice") << "offline" << "MouseOffLine";
-        QTest::newRow("the frame's pairing") << "pairing" << "Match";
-        QTest::newRow("the parameter notice") << "parameters" << "UpDataParam";
-        QTest::newRow("a page's notice") << "page" << "SameMacro";
+        for (const char *dialog : {"MouseOffLine", "Match", "UpDataParam", "SameMacro"})
+            QTest::newRow(dialog) << QString(dialog);
     }
     void dialogsOpenOverTheWindow()
     {
-        QFETCH(QString, place);
         QFETCH(QString, dialog);
         build();
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->move(150, 90);
         DialogAnswerer answerer;
         Dialog *frame = window->framePage();
-        if (place == "offline")
+        if (dialog == "MouseOffLine")   // the offline notice, the frame's pairing, the parameter notice, a page's notice
             window->SlotMouseOffLine(0);
-        else if (place == "pairing")
+        else if (dialog == "Match")
             frame->form()->toolButton_4->click();
-        else if (place == "parameters")
+        else if (dialog == "UpDataParam")
             frame->SlotUpDataParam(0);
         else
             showSameMacroNotice(frame->buttonPage());

@@ -319,7 +319,7 @@ private slots:
         QDir(userDataDir()).removeRecursively();
         QDir().mkpath(userDataDir() + "/usersetting/SensorPage");
         dialogs.clear();
-        answerer.orphaned.clear();
+        answerer.misplaced.clear();
         answers.clear();
         hub.clear();
         seen.clear();
@@ -569,6 +569,7 @@ void TestStandalone::widgetsWriteOnlyWhatTheMouseTakes()
     QVERIFY(hidsim::setStoredImage(kMouse, reinterpret_cast<const unsigned char *>(&start)));
     useMouse(gate != Gate::Offline);
     std::unique_ptr<QWidget> w(widget.make());
+    w->resize(1340, 940);   // as large as the window it is a page of: its notices open over it
     w->show();
     QCOMPARE(sends(), 0);
     const QString before = shownBy(w.get());
@@ -589,7 +590,7 @@ void TestStandalone::widgetsWriteOnlyWhatTheMouseTakes()
     QCOMPARE(int(mouseImage().debounceTime), int(expected.debounceTime));
     QCOMPARE(shownBy(w.get()), taken ? widget.shownAfter : before);
     QCOMPARE(dialogs, widget.warns && gate == Gate::Open ? QStringList{"LessThree"} : QStringList());
-    QCOMPARE(answerer.orphaned, QStringList());   // in front of the widget it warns for
+    QCOMPARE(answerer.misplaced, QStringList());   // in front of the widget it warns for
     QCOMPARE(hub, gate == Gate::Offline ? QStringList{"offline"} : QStringList());
 }
 

@@ -5,6 +5,7 @@
 #include "HIDUsb.h"
 #include "deviceevent.h"
 #include "devicestate.h"
+#include "dialoganswers.h"
 #include "globals.h"
 #include "hidusb_sim.h"
 #include "imagecache.h"
@@ -21,7 +22,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWindow>
 #include <QtTest>
 
 #include <cstring>
@@ -43,19 +43,6 @@ FlashDataMap patternImage(int seed)
 bool sameImage(const FlashDataMap &a, const FlashDataMap &b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Closes whatever modal window comes up (the failure notice) a moment later.
-void closeNextModal(QString *seenClass, QWindow **over = nullptr)
-{
-    QTimer::singleShot(100, [seenClass, over] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            *seenClass = QString::fromLatin1(w->metaObject()->className());
-            if (over)   // the window it opened in front of
-                *over = w->windowHandle()->transientParent();
-            w->close();
-        }
-    });
 }
 
 } // namespace
@@ -287,13 +274,11 @@ private slots:
         notice.importPath = path;
         QSignalSpy buttons(PostMsg::instance(), &PostMsg::SigUpDataButtonUIC);
         notice.show();
-        QString modal;
-        QWindow *over = nullptr;
-        closeNextModal(&modal, &over);
+        DialogAnswerer answerer;
         notice.onTimeupDestroy();
 
-        QCOMPARE(modal, QString("InportFail"));
-        QCOMPARE(over, notice.windowHandle());
+        QCOMPARE(answerer.shown, QStringList{"InportFail"});
+        QCOMPARE(answerer.misplaced, QStringList());   // in front of the notice
         QCOMPARE(g_importResult, result);
         QVERIFY(sameImage(g_flashDataMap, live));
         QCOMPARE(int(hidsim::sentImages().size()), 0);

@@ -359,15 +359,10 @@ private slots:
             QTest::addRow("settings: the first answers at the confirmation lost (%s)", lost)
                 << "settings" << both << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << lost << true
                 << "M1" << "Progress 1" << 100 << "";
-        // Silent in its port however often it is asked at the confirmation: it
-        // did not answer, and nothing is written until it does.
-        for (const char *silent : {"3 M1", "4 M1", "6 M1", "3 R1"})
+        for (const char *silent : {"3 M1", "4 M1", "6 M1", "3 R1", "3 M1 alone"})
             QTest::addRow("settings: %s answers of a device in its port lost at the confirmation", silent)
-                << "settings" << both << pair << "R1" << "" << images << QString("lost address ") + silent << true << ""
-                << "AutoRepair 18" << 0 << "";
-        QTest::newRow("settings: the mouse alone offered, its answers lost at the confirmation")
-            << "settings" << both << pair << "R1" << "" << "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" << "lost address 3 M1"
-            << true << "" << "AutoRepair 18" << 0 << "";
+                << "settings" << both << pair << "R1" << "" << (QString(silent).endsWith("alone") ? "211:1:0x102:QZR-4K 210:1:0x106:QZM-Q1" : images)
+                << "lost address " + QString(silent).left(4) << true << "" << "AutoRepair 18" << 0 << "";
         QTest::newRow("settings: the mouse moved to another port before the confirmation, unheard")
             << "settings" << both << pair << "R1" << "" << images << "move M1" << true << "M1 R1" << "Progress 1" << 100 << "";
         // Where a device in its port tells nothing, that may be it: not written.
@@ -379,16 +374,14 @@ private slots:
         QTest::newRow("settings: another receiver in the receiver's port while the offer is open")
             << "settings" << both + "[R2]\ntype=receiver\nclass=4\nid=3A 61 04\nversion=0x0102\ncid=0x21\nmid=1\nplugged=0\n"
             << pair << "R1" << "" << images << "recheck R1 R2" << false << "" << "AutoRepair 19" << 0 << "";
-        // An offer that grows or shrinks while the dialog is up is no longer
-        // the one shown: another mouse of the receiver, off or on its image.
+        // An offer that grows or shrinks while the dialog is up is not the one shown: another mouse of the receiver, off or on its image.
         for (const char *version : {"0x0104", "0x0106"})
             QTest::addRow("settings: another mouse of the receiver at %s in the mouse's port while the offer is open", version)
                 << "settings" << both + mouseFixture("M3", 1, false) + "paired=3A 51 04\nversion=" + version + "\n" << pair
                 << "R1" << "" << QString("211:1:0x103:QZR-4K 210:1:%1:QZM-Q1").arg(QString(version).endsWith('4') ? "0x105" : "0x106")
                 << "recheck M1 M3" << false << "" << "AutoRepair 19" << 0 << "";
-        // A check while the offer is open asks each listed device in its
-        // port: another there, the list not told, is what it tells; one whose
-        // answers are lost is taken as listed, and asked at the confirmation.
+        // A check while the offer is open asks each listed device in its port: another there, the list not told, is what it
+        // tells; one whose answers are lost is taken as listed, and asked at the confirmation.
         QTest::newRow("settings: another receiver's mouse in the mouse's port while the offer is open, unheard")
             << "settings" << both + mouseFixture("M3", 1, false) + "paired=11 22 33\n" << pair << "R1" << "" << images
             << "recheck M1 M3 unheard" << false << "" << "AutoRepair 14" << 0 << "";
@@ -435,8 +428,7 @@ private slots:
                 << "211:1:0x103:QZR-4K 211:1:0x109:QZR-4K:" + QString(broken) + " 210:1:0x105:QZM-Q1" << "" << true << "R1=0x103"
                 << "Progress 1" << 100 << "";
         }
-        // The mouse's only newer file damaged: the receiver is written, and
-        // the end names the mouse's file.
+        // The mouse's only newer file damaged: the receiver is written, and the end names the mouse's file.
         QTest::newRow("settings: the mouse's image truncated, from the mouse's page")
             << "settings" << both << pair << "M1" << "" << "211:1:0x103:QZR-4K 210:1:0x106:QZM-Q1:short" << "" << true
             << "R1" << "AutoRepair 17" << 50 << "";
@@ -517,8 +509,7 @@ private slots:
         QTest::newRow("repair: the mouse beside the waiting receiver, its answers lost at the confirmation")
             << "repair" << boot << m2 << "" << "211,4,33,1" << images << "lost address 3 M2" << true << ""
             << "AutoRepair 18" << 0 << "211,4,33,1";
-        // With a second stopped write of its kind kept, the record keeps
-        // naming the device it names, which still waits.
+        // With a second stopped write of its kind kept, the record keeps naming its device, which still waits.
         QTest::newRow("repair: the recorded mouse fails again, another mouse's write stopped too")
             << "repair" << mouseWaitingBench() + mouseFixture("M3", 1, false) << QStringList{"R1"} << ""
             << "210,4,33,1|M1#3A5104|M3#3A6104" << mouseOnly << "fail 60" << true << "" << "Progress 4" << 55 << "210,4,33,1|M1";
@@ -568,13 +559,10 @@ private slots:
         hidsim::setTimeScale(0.02);
         addImages(images);
         setUpdateFailRecord(record.section('|', 0, 0));
-        // "record|device#receiver id": it names that device's port and id;
-        // "|other#receiver id": the writes of both stopped, each name kept.
+        // "record|device#receiver id": it names that device's port and id; "|other#receiver id": both writes stopped, each name kept.
         QList<WrittenDevice> stopped;
         for (const QString &name : record.section('|', 1).split('|', Qt::SkipEmptyParts))
-            stopped.append({parseUpdateFailInfo(record.section('|', 0, 0)),
-                            {true, QString::fromStdString(hidsim::pathOf(qPrintable(name.section('#', 0, 0)))),
-                             QByteArray::fromHex(name.section('#', 1).toLatin1())}});
+            stopped.append({parseUpdateFailInfo(record.section('|', 0, 0)), {true, QString::fromStdString(hidsim::pathOf(qPrintable(name.section('#', 0, 0)))), QByteArray::fromHex(name.section('#', 1).toLatin1())}});
         if (!stopped.isEmpty())
             writeUpdateFailDevice(stopped.first().device.path, stopped.first().device.receiverId);
         if (stopped.size() > 1)
@@ -1082,11 +1070,9 @@ private slots:
         const PlanSources sources = readPlanSources();
         const QString where = place.section(' ', 1);
         UpdatePlan plan;
-        if (place.startsWith("settings")) {
-            const DeviceAllInfo &card = *std::find_if(devices.devices.begin(), devices.devices.end(),
-                                                      [&](const DeviceAllInfo &d) { return d.devicePath == where; });
-            plan = planSettingsUpdate(devices, card, card.isWired ? QByteArray() : pairingIdOf(card), view, sources);
-        }
+        const auto card = std::find_if(devices.devices.begin(), devices.devices.end(), [&](const DeviceAllInfo &d) { return d.devicePath == where; });
+        if (place.startsWith("settings"))
+            plan = planSettingsUpdate(devices, *card, card->isWired ? QByteArray() : pairingIdOf(*card), view, sources);
         else if (place == "repair")
             plan = planRepair(devices, view, sources);
         else

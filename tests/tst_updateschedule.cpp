@@ -366,14 +366,11 @@ int scheduleSeconds()
 }
 
 // QtTest ends a test function after five minutes: the drawn schedules get
-// the time they are given, and the rows theirs at the device timing. Its
-// watchdog may take rows that follow each other for one (a row that ends
-// as the next begins keeps the time running): the time covers every row.
+// the time they are given, and every row (its watchdog may take them for one) theirs at the device timing.
 void allowLongRuns()
 {
-    const qint64 rowsSeconds = qint64(1500 * std::max(1.0, forcedScale()));
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((scheduleSeconds() + rowsSeconds) * 1000));
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((scheduleSeconds() + qint64(1500 * std::max(1.0, forcedScale()))) * 1000));
 }
 Q_COREAPP_STARTUP_FUNCTION(allowLongRuns)
 
@@ -714,9 +711,7 @@ public:
             else if (run + 1 < runs || end < 85)
                 steps << "restart";
         }
-        // The receiver's page follows its mouse onto the cable, another mouse
-        // takes that port as the user confirms, and Update is pressed again
-        // on the page.
+        // The receiver's page follows its mouse onto the cable, another mouse takes that port as the user confirms: Update again.
         if (const QString other = of<QString>({"M2", "M3"}); ids.contains("M1") && ids.contains(other) && chance(10))
             steps << "dismiss ok" << "run settings R1" << "before confirm: plug M1 1"
                   << "last second: plugat " + other + " " + m_ports.at(m_devices.indexOf("M1")) << "dismiss ok"
@@ -1341,14 +1336,11 @@ private:
                      || (says({autoRepair(11), formText(27)}) && !manyReceivers)
                      || (says({autoRepair(10), formText(26)}) && !manyMice),
                  "I5", QString("the dialog says \"%1\" with no two devices of a kind attached, or waiting").arg(text));
-        // Not this receiver's mouse only from a receiver's card, beside a
-        // mouse on its cable paired with another receiver, or of another model.
-        const QByteArray cardReceiver = isReceiver(cardId) ? receiverIdOf(cardId) : QByteArray();
+        // Not this receiver's mouse only from a receiver's card, beside a mouse on its cable paired with another receiver, or of another model.
+        const QByteArray card = isReceiver(cardId) ? receiverIdOf(cardId) : QByteArray();
         violated(says({autoRepair(14)}) && devicesThat([&](const QString &id) {
-                                                const QByteArray paired = receiverIdOf(id);
-                                                return !isReceiver(id) && attached(id) && !cardReceiver.isEmpty()
-                                                       && ((!paired.isEmpty() && paired != cardReceiver) || midOf(id) != midOf(cardId));
-                                            }).isEmpty(),
+                     return !isReceiver(id) && attached(id) && !card.isEmpty() && ((!receiverIdOf(id).isEmpty() && receiverIdOf(id) != card) || midOf(id) != midOf(cardId));
+                 }).isEmpty(),
                  "I5", QString("the dialog says \"%1\" on the card of %2").arg(text, cardId));
         // A file missing only while bin/ lacks it (a record of a receiver class but 4K names none there).
         // Nor beside a device waiting attached whose kind bin/ lacks.
@@ -1753,11 +1745,8 @@ private:
                 return attached(id) && QString::fromStdString(hidsim::pathOf(id.toLatin1())) == g_selectedDevice.devicePath;
             });
             QString card = page.value(0, w.at(2));
-            // Followed from a receiver's card onto its mouse's cable, the page
-            // stays that receiver's: a mouse in that port paired with another
-            // receiver is not its mouse.
-            if (isReceiver(w.at(2)) && !isReceiver(card) && !receiverIdOf(card).isEmpty()
-                && receiverIdOf(card) != receiverIdOf(w.at(2)))
+            // Followed from a receiver's card onto its mouse's cable, the page stays that receiver's, whatever mouse takes that port.
+            if (isReceiver(w.at(2)) && !isReceiver(card) && !receiverIdOf(card).isEmpty() && receiverIdOf(card) != receiverIdOf(w.at(2)))
                 card = w.at(2);
             cardId = card;
             const QString behind = mouseBehind(card);
@@ -1947,7 +1936,6 @@ private:
         }
         const bool automaticRun = w.at(1) == "auto";
         if (!opened || !view || (!automaticRun && (!view->isVisible() || view->stateText() != autoRepair(12)))) {
-            note("nothing to confirm: " + shownText());
             if (view && view->isVisible() && !engine()->dialogHeld())
                 button("CloseButton")->click();   // nothing to confirm: the user closes it
         } else {
@@ -2774,12 +2762,8 @@ private slots:
         row("another mouse in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
         // Another put into the offered one's port unheard: asked again, or telling no receiver id.
         row("another mouse of the offered one's id in its port in the last second, its first answers lost", "bench R1 M1 M2 M3; start M2 port P2; start M2 paired R1; start M3 paired R1; start M3 0x106; image mouse newer 0x107 m.bin; run settings M2; last second: failanswers 1; last second: plugat M3 P2; dismiss ok");
-        // The receiver's page followed its mouse onto the cable; another mouse
-        // took that port as the user confirmed: Update again on the page.
         row("another mouse in the port of the mouse the receiver's page followed, Update again", "bench R1 M1 M2; start M2 out; start R1 0x104; " + fw + "; run settings R1; before confirm: plug M1 1; last second: plugat M2 M1; dismiss ok; run settings R1 again; dismiss ok");
-        // A mouse waiting in update mode put there instead: it is written
-        // before any other, so the offer is not what the bus holds now.
-        row("a waiting mouse in the port of the mouse the receiver's page followed, as the user confirms", "bench R1 M1 M2; start M1 0x106; image mouse newer 0x106 a.bin; run settings M2; before confirm: fail M2 40; dismiss close; plug M2 0; image receiver newer 0x104 r.bin; run settings R1; before confirm: plug M1 1; last second: plugat M2 M1; dismiss ok");
+        row("a waiting mouse in the port of the mouse the receiver's page followed, as the user confirms: the offer is not what the bus holds", "bench R1 M1 M2; start M1 0x106; image mouse newer 0x106 a.bin; run settings M2; before confirm: fail M2 40; dismiss close; plug M2 0; image receiver newer 0x104 r.bin; run settings R1; before confirm: plug M1 1; last second: plugat M2 M1; dismiss ok");
         row("a mouse paired with none in the offered one's port in the last second", "bench R1 M1 M2 M3; start M2 port P2; start M3 paired none; image mouse newer 0x107 m.bin; run settings M2; last second: plugat M3 P2; dismiss ok");
         // Moved to another port as the user confirms, unheard, it is written there.
         row("the offered mouse moved to another port in the last second", "bench R1 M1 M2; start M2 port P2; " + fw + "; run settings M2; last second: plugat M2 P4; dismiss ok");

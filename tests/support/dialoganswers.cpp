@@ -17,8 +17,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
-
 namespace {
 void press(QWidget *dialog, const char *button)
 {
@@ -114,13 +112,10 @@ void DialogAnswerer::answerFront()
     const QString cls = QString::fromLatin1(front->metaObject()->className());
     shown << cls;
     const QWindow *parent = front->windowHandle()->transientParent();
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto over = std::find_if(windows.begin(), windows.end(),
-                                   [parent](const QWidget *w) { return parent && w->windowHandle() == parent; });
-    const bool transient = over != windows.end() && (*over)->isVisible();
-    if (!transient)
-        orphaned << cls;
-    if (!transient || !(*over)->geometry().contains(front->geometry().center()))
+    const QWidget *over = nullptr;   // the shown window it is the transient of
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        over = parent && window->windowHandle() == parent && window->isVisible() ? window : over;
+    if (!over || !over->geometry().contains(front->geometry().center()))
         misplaced << cls;
     if (auto *label = front->findChild<QLabel *>(QStringLiteral("label")))
         said << cls + ": " + label->text();

@@ -45,8 +45,6 @@ public:
     // Every dialog that did not open over a shown window of the program as
     // its transient, by class.
     QStringList misplaced;
-    // Those of them that opened as the transient of no shown window.
-    QStringList orphaned;
 
 private:
     QString takeAnswer(const QString &cls);
